@@ -1,0 +1,31 @@
+#include "platform/os/iSync.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "platform/os/memory.h"
+
+namespace {
+
+class tMutexSync final : public iSync, public tHeapObject {
+ public:
+  void acquire(i32 timeout, i32* status) override {
+    if (isFatal(status)) return;
+    if (timeout == kWaitForever) return _mutex.lock();
+    if (!_mutex.try_lock_for(std::chrono::milliseconds(timeout))) storeCode(status, kErrorNotAllowedNow);
+  }
+
+  void release() override { _mutex.unlock(); }
+
+ private:
+  std::recursive_timed_mutex _mutex;
+};
+
+}  // namespace
+
+iSync* syncOpen(const tSyncParameters& parameters, i32* status) {
+  if (parameters != kSyncMutex) storeCode(status, kErrorBadArgument);
+  return parameters != kSyncMutex || isFatal(status) ? nullptr : make<tMutexSync>(status).release();
+}
+
+void syncClose(iSync* sync, i32* /*status*/) { delete static_cast<tMutexSync*>(sync); }

@@ -1,0 +1,30 @@
+#pragma once
+
+// What every file of the module needs: the platform's everyday names and the module's status codes.
+
+#include "core/statusCodes.h"
+#include "platform/broker/externalization.h"
+#include "platform/broker/tGUID.h"
+#include "platform/diagnostics/tStatus2.h"
+
+// Marks the public classes and functions; the rest of the module is hidden.
+#define ZIDERAV_API __attribute__((visibility("default")))
+
+namespace nKTVIBR100 {
+
+using ::isFatal;
+using nKTKLM100::checkedCast;
+using nKTKLM100::newInstanceAs;
+using nKTKLM100::objectCast;
+using nKTKLM100::tBrokerClass;
+using nKTKLM100::tGUID;
+using nKTKLM100::tObject;
+using nKTZEK100::codeOf;
+using nKTZEK100::isFatal;
+using nKTZEK100::runAnyway;
+using nKTZEK100::tOrigin;
+using nKTZEK100::tStatus2;
+
+constexpr const char* kComponentName = "ziderav";
+
+}  // namespace nKTVIBR100

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/os/types.h"
+
+namespace nKTVIBR100 {
+
+// For iDriver::control.
+enum tDriverControl : u32 {
+  kDriverControlRegister = 1,
+  kDriverControlUnregister = 2,
+  kDriverControlCreateHardware = 3,
+  kDriverControlDestroyHardware = 4,
+  kDriverControlReset = 5,
+  kDriverControlGoOnline = 6,
+  kDriverControlGoOffline = 7,
+  kDriverControlSelfTest = 8,
+  kDriverControlBeginCalibration = 9,
+  kDriverControlEndCalibration = 10,
+  kDriverControlGetBusHandle = 11,
+  kDriverControlGetProductID = 12,
+  kDriverControlReloadCalibration = 13,
+};
+
+// For iPrimitiveSupervisor::control, beside the framework's commit, start, stop and uncommit.
+enum tPrimitiveCommand : u32 {
+  kCommandReadOverload = 258,
+  kCommandRequestDDS = 259,
+  kCommandSetDivider = 260,
+  kCommandGetOutputPosition = 261,
+  kCommandForceCommit = 262,
+};
+
+}  // namespace nKTVIBR100

@@ -1,0 +1,114 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include "core/iSupervisorStateTracker.h"
+#include "core/module.h"
+#include "core/tShareableCompositeTimerRegistrar.h"
+#include "platform/broker/byteStreams.h"
+#include "platform/os/packageEventLog.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+using nKTKLM100::tClass;
+using tEvents = std::vector<u32>;
+
+class Loading : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(_image, nullptr) << dlerror(); }
+
+  ~Loading() override {
+    EXPECT_EQ(tHeapMonitor::getLiveBlockCount(), 0U);
+    if (_image != nullptr) dlclose(_image);
+  }
+
+  template <class Function>
+  Function symbol(const char* name) {
+    return reinterpret_cast<Function>(dlsym(_image, name));
+  }
+
+  bool enter(u32 reason) { return symbol<decltype(&dllEntryPoint)>("dllEntryPoint")(_image, reason, nullptr) != 0; }
+
+  static tEvents takeEvents() {
+    tEvents events;
+    for (const tPackageEvent& entry : takePackageEvents()) {
+      EXPECT_EQ(entry.fileName, "ziderav.dll");
+      EXPECT_EQ(entry.version.find("1.3.0f0 2004/07/08 13:26:05 ziderav/"), 0U);
+      EXPECT_EQ(entry.tag, "ssMain");
+      events.push_back(entry.event);
+    }
+    return events;
+  }
+
+  static i32 create(const char* name) {
+    i32 status = 0;
+    tClass::deleteObject(tClass::forName(name, status).newInstance(status), status);
+    return status;
+  }
+
+  // The identifier is made by name and filled from a stream, since this program is not linked to its constructor.
+  i32 findMultiDeviceSyncTimer() {
+    tStatus2 status;
+    nKTKLM100::tByteStreamWriter writer;
+    tGUID({0xBA6EA9C1, 0x21FF, 0x11D6, {0x89, 0x29, 0x00, 0xA0, 0xCC, 0x54, 0xBD, 0x5A}})
+        .writeExternal(writer, status.code());
+    writer.writeString("MultiDeviceSyncTimer", status.code());
+    writer.writeI32(0, status.code());
+
+    const auto id = newInstanceAs<nKTKLM100::iExternalizable>(
+        tClass::forName("nKTVIBR100::tTimerIdentifier", status.code()), status.code());
+    if (!id) return status.getCode();
+    nKTKLM100::tByteStreamReader reader(writer.getBytes());
+    id->readExternal(reader, status.code());
+
+    const auto findTimer = symbol<decltype(&tShareableCompositeTimerRegistrar::findTimer)>(
+        "_ZN10nKTVIBR10033tShareableCompositeTimerRegistrar9findTimerERKNS_16tTimerIdentifierERN9nKTZEK1008tStatus2E");
+    if (iCompositeTimerTimeout* timer = findTimer(*objectCast<tTimerIdentifier>(id.get()), status)) {
+      EXPECT_TRUE(timer->areAllExpired(status));
+    }
+    return status.getCode();
+  }
+
+ private:
+  void* _image = dlopen(MODULE_PATH, RTLD_NOW);
+};
+
+TEST_F(Loading, TheModuleComesAndGoesAnyNumberOfTimes) {
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(create("nKTVIBR100::tSupervisorStateTracker"), nKTKLM100::kErrorClassNotFound);
+    ASSERT_TRUE(enter(kProcessAttach));
+    EXPECT_EQ(takeEvents(), (tEvents{0, 2}));
+
+    EXPECT_EQ(findMultiDeviceSyncTimer(), 0);
+    EXPECT_EQ(create("nKTVIBR100::tSupervisorStateTracker"), 0);
+    EXPECT_EQ(create("nKTVIBR100::tCompositeTimerTimeoutSleepGuaranteed"), 0);
+    for (const char* name : {"nKTVIBR100::iCompositeTimerTimeout", "nKTVIBR100::iSupervisorStateTracker",
+                             "nKTVIBR100::iEventGeneratorSupervisor"}) {
+      EXPECT_EQ(create(name), -88306) << name;
+    }
+    EXPECT_TRUE(enter(kThreadAttach) && enter(kThreadDetach) && enter(17));
+
+    EXPECT_TRUE(enter(kProcessDetach));
+    EXPECT_EQ(takeEvents(), (tEvents{3, 1}));
+    EXPECT_EQ(tHeapMonitor::getLiveBlockCount(), 0U);
+  }
+}
+
+TEST_F(Loading, ALoadWithoutMemoryIsRefusedAndLeavesNothingBehind) {
+  u64 doomed = 1;
+  for (; tHeapMonitor::failRequest(doomed), !enter(kProcessAttach); ++doomed) {
+    SCOPED_TRACE(doomed);
+    EXPECT_EQ(tHeapMonitor::getLiveBlockCount(), 0U);
+    EXPECT_EQ(create("nKTVIBR100::tTimerIdentifier"), nKTKLM100::kErrorClassNotFound);
+    EXPECT_TRUE(enter(kProcessDetach));
+    EXPECT_EQ(takeEvents(), tEvents{0});
+  }
+  tHeapMonitor::failRequest(0);
+  EXPECT_GT(doomed, 1U);
+  EXPECT_EQ(findMultiDeviceSyncTimer(), 0);
+  enter(kProcessDetach);
+  takeEvents();
+}
+
+}  // namespace
+}  // namespace nKTVIBR100
