@@ -1,0 +1,77 @@
+#pragma once
+
+#include <variant>
+
+#include "core/tFieldID.h"
+#include "platform/os/iDeviceTree.h"
+#include "regmap/tRegister.h"
+
+namespace nKTVIBR100 {
+
+// The registers of one board, with their shadows. It takes no lock of its own and allocates nothing after construction.
+// A status may be null. A map that found no device or no bus answers everything with kErrorDeviceNotFound.
+class tRegMap : public tHeapObject {
+ public:
+  virtual ~tRegMap();
+  tRegMap(const tRegMap&) = delete;
+  tRegMap& operator=(const tRegMap&) = delete;
+
+  // The index must be one of the table's.
+  tRegister& operator[](u32 index) { return *_registers[index]; }
+
+  // The identifier is a register index or an encoded tFieldID.
+  void markDirty(u32 identifier, tStatus2* status) { _dirty |= dirtyBit(identifier, status, _table.lines.markDirty); }
+  void clearDirty(u32 identifier, tStatus2* status) {
+    _dirty &= ~dirtyBit(identifier, status, _table.lines.clearDirty);
+  }
+  bool isDirty(u32 identifier, tStatus2* status) const {
+    return (_dirty & dirtyBit(identifier, status, _table.lines.isDirty)) != 0;
+  }
+  void setRouteField(u32 identifier, u32 value, tStatus2* status, bool force);
+
+  // Returns once every earlier write has reached the board.
+  void synchronize(tStatus2* status);
+
+  // For the registers. The last three need a usable map.
+  const tRegisterTable& getTable() const { return _table; }
+  bool isUsable(tStatus2* status) const {
+    if (_bus == nullptr) _table.origin.raise(status, kErrorDeviceNotFound, _table.lines.noBus);
+    return _bus != nullptr && !isFatal(status);
+  }
+  iBus& getBus() { return *_bus; }
+  u32 readBoard(tPath path);
+  void writeBoard(tPath path, u32 value);
+
+ protected:
+  // Nothing is written to the board.
+  tRegMap(const tRegisterTable& table, u32 deviceNumber, u32 addressSpaceArgument, tStatus2* status);
+
+  // Gives every shadow its reset value and leaves nothing dirty. Nothing is written to the board.
+  void resetShadows(tStatus2* status);
+  // Raises kErrorIndexNotSupported at the line when there is no such register.
+  bool hasRegister(u32 index, tStatus2* status, i32 line) const {
+    if (!isUsable(status)) return false;
+    if (index >= _table.rows.size()) _table.origin.raise(status, kErrorIndexNotSupported, line);
+    return index < _table.rows.size();
+  }
+
+ private:
+  static constexpr u32 kMostRegisters = 64;
+
+  void bind(u32 deviceNumber, u32 addressSpaceArgument, tStatus2* status);
+  u64 dirtyBit(u32 identifier, tStatus2* status, i32 line) const {
+    const u32 index = tFieldID::decode(identifier).index;
+    return hasRegister(index, status, line) ? u64{1} << index : 0;
+  }
+
+  const tRegisterTable& _table;
+  std::array<std::variant<std::monostate, tNoShadowRegister, tShadowedRegister, tWritableRegister>, kMostRegisters>
+      _storage;
+  std::array<tRegister*, kMostRegisters> _registers{};
+  u64 _dirty = 0;
+  iDevice* _device = nullptr;
+  iBus* _bus = nullptr;  // null unless the address space is mapped too
+  tAddressSpace _addressSpace = 0;
+};
+
+}  // namespace nKTVIBR100
