@@ -133,6 +133,11 @@ std::unique_ptr<T> newInstanceAs(const tClass& objectClass, i32& status) {
   return nullptr;
 }
 
+template <class T>
+std::unique_ptr<T> createByName(std::string_view className, i32& status) {
+  return newInstanceAs<T>(tClass::forName(className, status), status);
+}
+
 PLATFORM_API void destroyInstance(tObject* object, i32& status);
 PLATFORM_API tObject* newAbstractInstance(i32& status);
 PLATFORM_API void deleteAbstractInstance(tObject* object, i32& status);

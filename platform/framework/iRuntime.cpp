@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/framework/tDeviceLock.h"
+#include "platform/framework/tResourcePool.h"
 
 namespace nKTWUL100 {
 namespace {
@@ -82,7 +83,7 @@ class tRuntime final : public iRuntime, private iRuntimeFacade, private iPeerLoo
     if (!isIn(kRuntimeUnlinked, status)) return;
     const auto linked = stepUp(status, [&](iPrimitiveSupervisor& each) { each.link(*this, status); });
     if (status.isFatal()) return stepDown(linked, &iPrimitiveSupervisor::unlink, status);
-    _state = kRuntimeLinked;
+    enter(kRuntimeLinked);
   }
 
   void reserve(tStatus2& status) override {
@@ -94,8 +95,8 @@ class tRuntime final : public iRuntime, private iRuntimeFacade, private iPeerLoo
       // The one that failed may have handed some of its peers to its hardware already.
       if (status.isFatal()) stepDown(bound + 1, &iPrimitiveSupervisor::unbind, status);
     }
-    if (status.isFatal()) return stepDown(reserved, &iPrimitiveSupervisor::unreserve, status);
-    _state = kRuntimeReserved;
+    if (status.isFatal()) return release(reserved, status);
+    enter(kRuntimeReserved);
   }
 
   void unreserve(tStatus2& status) override {
@@ -104,15 +105,15 @@ class tRuntime final : public iRuntime, private iRuntimeFacade, private iPeerLoo
     // First added, first cleaned up: the sources of events and samples come before what they feed.
     for (const auto& each : _primitives) runAnyway(status, [&](tStatus2& own) { each.supervisor->cleanup(own); });
     stepDown(_primitives.size(), &iPrimitiveSupervisor::unbind, status);
-    stepDown(_primitives.size(), &iPrimitiveSupervisor::unreserve, status);
-    _state = kRuntimeLinked;
+    release(_primitives.size(), status);
+    enter(kRuntimeLinked);
   }
 
   void unlink(tStatus2& status) override {
     const tCall call(*this);
     unreserve(status);
     if (_state != kRuntimeUnlinked) stepDown(_primitives.size(), &iPrimitiveSupervisor::unlink, status);
-    _state = kRuntimeUnlinked;
+    enter(kRuntimeUnlinked);
   }
 
   void control(const tRuntimePrimitiveRequest& request, iControlParameterBlock* in, iControlParameterBlock* out,
@@ -124,6 +125,8 @@ class tRuntime final : public iRuntime, private iRuntimeFacade, private iPeerLoo
 
   // Without the device's lock, which the request that is to be woken holds.
   void notify(u32 primitiveID, u32 value, tStatus2& status) override {
+    const std::lock_guard lock(_notifyMutex);
+    if (!isIn(kRuntimeReserved, status)) return;
     if (auto* supervisor = require(primitiveID, status)) supervisor->notify(value);
   }
 
@@ -180,11 +183,10 @@ class tRuntime final : public iRuntime, private iRuntimeFacade, private iPeerLoo
   void evict() override {
     tStatus2 dropped;
     unreserve(dropped);
-    _state = kRuntimeEvicted;
+    enter(kRuntimeEvicted);
   }
 
   iPrimitiveSupervisor* findPeer(u32 primitiveID) override {
-    const std::lock_guard lock(_listMutex);
     for (const auto& each : _primitives) {
       if (each.id == primitiveID) return each.supervisor.get();
     }
@@ -207,15 +209,17 @@ class tRuntime final : public iRuntime, private iRuntimeFacade, private iPeerLoo
     return status.isNotFatal();
   }
 
+  void enter(tRuntimeState state) {
+    const std::lock_guard lock(_notifyMutex);
+    _state = state;
+  }
+
   void add(u32 id, const iRuntimeSpecificationChangeList::tChange& change, tStatus2& status) {
     if (!isIn(kRuntimeUnlinked, status)) return;
     if (id == kNoPrimitiveID || findPeer(id) != nullptr) return kOrigin.raise(status, kErrorBadArgument);
-    const auto supervisorClass = nKTKLM100::tClass::forName(change.supervisorClassName, status.code());
-    auto supervisor = nKTKLM100::newInstanceAs<iPrimitiveSupervisor>(supervisorClass, status.code());
+    auto supervisor = nKTKLM100::createByName<iPrimitiveSupervisor>(change.supervisorClassName, status.code());
     if (supervisor) supervisor->initialize(*change.settings, this, status);
-    if (status.isFatal()) return;
-    const std::lock_guard lock(_listMutex);
-    _primitives.push_back({id, std::move(supervisor)});
+    if (status.isNotFatal()) _primitives.push_back({id, std::move(supervisor)});
   }
 
   // Answers how many primitives took the step before one failed.
@@ -235,12 +239,20 @@ class tRuntime final : public iRuntime, private iRuntimeFacade, private iPeerLoo
     while (count-- > 0) runAnyway(status, [&](tStatus2& own) { (*_primitives[count].supervisor.*step)(own); });
   }
 
+  // The pool must not remember this runtime afterwards, not even for a primitive whose identifier has been changed
+  // since it was reserved.
+  void release(std::size_t count, tStatus2& status) {
+    stepDown(count, &iPrimitiveSupervisor::unreserve, status);
+    if (_device)
+      runAnyway(status, [&](tStatus2& own) { tResourcePool::instance(own)->releaseAll(*_device, this, own); });
+  }
+
   std::optional<nKTKLM100::tGUID> _device;
   const tCall* _call = nullptr;
   tRuntimeState _state = kRuntimeUnlinked;
   std::set<u32> _issuedIDs;
-  // Lets notify search the list while it grows.
-  std::mutex _listMutex;
+  // Keeps the runtime reserved, and so its list unchanged and its device alive, for the length of a notify.
+  std::mutex _notifyMutex;
   std::vector<tPrimitive> _primitives;
 };
 

@@ -87,6 +87,7 @@ class PLATFORM_API iRuntime : public tHeapObject {
   virtual void unreserve(tStatus2& status) = 0;
   virtual void unlink(tStatus2& status) = 0;
 
+  // These two need a reserved runtime.
   virtual void control(const nKTWUL100::tRuntimePrimitiveRequest& request, nKTWUL100::iControlParameterBlock* in,
                        nKTWUL100::iControlParameterBlock* out, tStatus2& status) = 0;
   // From any thread, also while a request is waiting.

@@ -118,6 +118,15 @@ void tResourcePool::releaseResource(const tResourceIdentifier& identifier, iRunt
   tDeviceAccess(*this, deviceOf(identifier)).release(identifier, holder, status);
 }
 
+void tResourcePool::releaseAll(const tGUID& device, iRuntimeFacade* holder, tStatus2& status) {
+  tDeviceAccess access(*this, device);
+  std::vector<tResourceIdentifier> held;
+  for (const auto& [identifier, resource] : access.all()) {
+    held.insert(held.end(), std::count(resource.holders.begin(), resource.holders.end(), holder), identifier);
+  }
+  for (const auto& identifier : held) access.release(identifier, holder, status);
+}
+
 bool tResourcePool::isEmpty() const {
   const std::lock_guard lock(_mutex);
   return _devices.empty();

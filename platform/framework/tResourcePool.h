@@ -55,8 +55,9 @@ class PLATFORM_API tResourcePool {
   // resource. A whole device can be reserved only while none of its resources is. It needs no leaf: the answer is then
   // null, and the reservation lasts until the device's last resource is removed or a leaf is added for it.
   iLeafResourcePool* reserveResource(const tResourceIdentifier& identifier, iRuntimeFacade* holder, tStatus2& status);
-  // Runs whatever the status holds; changes nothing for anybody but a holder.
+  // These run whatever the status holds, and change nothing for anybody but a holder.
   void releaseResource(const tResourceIdentifier& identifier, iRuntimeFacade* holder, tStatus2& status);
+  void releaseAll(const tGUID& device, iRuntimeFacade* holder, tStatus2& status);
 
   bool isEmpty() const;
 
