@@ -12,6 +12,9 @@ struct tFieldID {
 
   static constexpr tFieldID decode(u32 identifier) { return {identifier & 0x7FFFFFF, identifier >> 27}; }
   constexpr u32 encode() const { return field << 27 | index; }
+
+  // The same field in a bank of registers, one for each channel, of which this is the first.
+  constexpr tFieldID ofChannel(u32 channel) const { return {index + channel, field}; }
 };
 
 }  // namespace nKTVIBR100

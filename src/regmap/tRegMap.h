@@ -8,6 +8,9 @@
 
 namespace nKTVIBR100 {
 
+// Asks for a write even if the board should already hold the value.
+constexpr bool kForced = true;
+
 // The registers of one board, with their shadows. It takes no lock of its own and allocates nothing after construction.
 // A status may be null. A map that found no device or no bus answers everything with kErrorDeviceNotFound.
 class tRegMap : public tHeapObject {
@@ -18,6 +21,21 @@ class tRegMap : public tHeapObject {
 
   // The index must be one of the table's.
   tRegister& operator[](u32 index) { return *_registers[index]; }
+
+  // By named field, for the helpers. get and set touch only the shadow. Unless forced, flush and write reach the board
+  // only if the register is dirty. After an error get and read answer all ones.
+  u32 get(tFieldID id, tStatus2& status) { return (*this)[id.index].getField(id.field, &status); }
+  u32 read(tFieldID id, tStatus2& status) { return (*this)[id.index].readField(id.field, &status); }
+  void set(tFieldID id, u32 value, tStatus2& status) { (*this)[id.index].setField(id.field, value, &status); }
+  void flush(tFieldID id, tStatus2& status, bool force = false) { (*this)[id.index].flush(&status, force); }
+  void write(tFieldID id, u32 value, tStatus2& status, bool force = false) {
+    set(id, value, status);
+    flush(id, status, force);
+  }
+  void writeAndSynchronize(tFieldID id, u32 value, tStatus2& status, bool force = false) {
+    write(id, value, status, force);
+    if (status.isNotFatal()) synchronize(&status);
+  }
 
   // The identifier is a register index or an encoded tFieldID.
   void markDirty(u32 identifier, tStatus2* status) { _dirty |= dirtyBit(identifier, status, _table.lines.markDirty); }
