@@ -27,4 +27,9 @@ using nKTZEK100::tStatus2;
 
 constexpr const char* kComponentName = "ziderav";
 
+// For code that many classes share: the origin of the class with this qualified name.
+constexpr tOrigin originOfClass(const char* className) {
+  return {kComponentName, className + std::string_view(className).rfind(':') + 1};
+}
+
 }  // namespace nKTVIBR100

@@ -57,7 +57,7 @@ class ZIDERAV_API tSettingsOf : public tBrokerClass<Self, nKTWUL100::tPrimitiveS
   // After a failed read nothing more is stored, so the later settings stay as they were.
   void readExternal(nKTKLM100::iObjectReader& reader, i32& code) override {
     if (isFatal(code)) return;
-    constexpr tOrigin kOrigin{kComponentName, Self::kClassName + std::string_view("nKTVIBR100::").size()};
+    constexpr tOrigin kOrigin = originOfClass(Self::kClassName);
     tStatus2 status(code);
     nKTWUL100::tPrimitiveSettings::readExternal(reader, status.code());
     std::apply([&](auto&... setting) { (readSetting(setting, reader, kOrigin, status), ...); }, Self::fields(self()));

@@ -1,0 +1,116 @@
+#include "primitives/tSupervisorFrame.h"
+
+namespace nKTVIBR100 {
+
+using nKTWUL100::tResourcePool;
+using tTracker = iSupervisorStateTracker;
+
+void tSupervisorFrame::initialize(const nKTWUL100::iPrimitiveSettings& settings, nKTWUL100::iRuntimeFacade* facade,
+                                  tStatus2& status) {
+  if (status.isFatal()) return;
+  if (_traits.restartsOnInitialize) _tracker.reset();
+  // A reservation can be given back only in the name in which it was made.
+  if (!_reservation) _facade = facade;
+  updateSettings(settings, status);
+  if (status.isNotFatal()) onInitialize(status);
+  step(&tTracker::transitionUpTo1, status);
+}
+
+void tSupervisorFrame::link(iPeerLookup& peers, tStatus2& status) {
+  if (status.isFatal()) return;
+  onLink(peers, status);
+  step(&tTracker::transitionUpTo2, status);
+}
+
+void tSupervisorFrame::reserve(tStatus2& status) {
+  if (status.isFatal()) return;
+  const bool wasReserved = _reservation.has_value();
+  acquireHardware(status);
+  step(&tTracker::transitionUpTo3, status);
+  if (status.isFatal() && !wasReserved) releaseHardware();
+}
+
+void tSupervisorFrame::bind(tStatus2& status) {
+  if (status.isFatal()) return;
+  actAndStep(&tSupervisorFrame::onBind, &tTracker::canTransitionUpTo4, &tTracker::transitionUpTo4, status);
+}
+
+void tSupervisorFrame::unbind(tStatus2& status) {
+  if (!lacksHardware()) onUnbind();
+  runAnyway(status, [&](tStatus2& own) { step(&tTracker::transitionDownTo3, own); });
+}
+
+void tSupervisorFrame::unreserve(tStatus2& status) {
+  // The hardware object outlives this task, and must not keep its peers even if the unbind was left out.
+  if (!lacksHardware()) onUnbind();
+  releaseHardware();
+  runAnyway(status, [&](tStatus2& own) { step(&tTracker::transitionDownTo2, own); });
+}
+
+void tSupervisorFrame::unlink(tStatus2& status) {
+  onUnlink();
+  runAnyway(status, [&](tStatus2& own) { step(&tTracker::transitionDownTo1, own); });
+}
+
+void tSupervisorFrame::control(u32 code, iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status) {
+  if (status.isFatal()) return;
+  const bool isTracked = _traits.steps != tSteps::kUntracked;
+  const bool canStart = isTracked && _traits.steps != tSteps::kCommitAndUncommit;
+  if (code == kControlCommit && isTracked) {
+    actAndStep(&tSupervisorFrame::onCommit, &tTracker::canTransitionUpTo5, &tTracker::transitionUpTo5, status);
+  } else if (code == kControlStart && canStart) {
+    actAndStep(&tSupervisorFrame::onStart, &tTracker::canTransitionUpTo6, &tTracker::transitionUpTo6, status);
+  } else if (code == kControlStop && canStart) {
+    actAndStep(&tSupervisorFrame::onStop, &tTracker::canTransitionDownTo5, &tTracker::forceTransitionDownTo5, status);
+  } else if (code == kControlUncommit && isTracked) {
+    actAndStep(&tSupervisorFrame::onUncommit, &tTracker::canTransitionDownTo4,
+               _traits.steps == tSteps::kAll ? &tTracker::forceTransitionDownTo4 : &tTracker::transitionDownTo4,
+               status);
+  } else {
+    onCommand(code, in, out, status);
+  }
+}
+
+void tSupervisorFrame::cleanup(tStatus2& /*status*/) {
+  tStatus2 dropped;
+  if (_tracker && _tracker->isAtLeast6()) control(kControlStop, nullptr, nullptr, dropped);
+  if (isCommitted()) control(kControlUncommit, nullptr, nullptr, dropped.clear());
+}
+
+nKTWUL100::iLeafResourcePool* tSupervisorFrame::reserveResource(const nKTWUL100::tGeneralIdentifier& identifier,
+                                                                tStatus2& status) {
+  tResourcePool* pool = tResourcePool::instance(status);
+  if (status.isFatal()) return nullptr;
+  nKTWUL100::iLeafResourcePool* leaf = pool->reserveResource(identifier, _facade, status);
+  if (status.getCode() == nKTWUL100::kErrorResourceReserved) _origin.raise(status.clear(), kErrorDeviceBusy);
+  if (status.isNotFatal()) _reservation = identifier;
+  return leaf;
+}
+
+void tSupervisorFrame::releaseResource() {
+  if (!_reservation) return;
+  tStatus2 dropped;
+  tResourcePool::instance(dropped)->releaseResource(*_reservation, _facade, dropped);
+  _reservation.reset();
+}
+
+void tSupervisorFrame::stepToCommitted(tStatus2& status) { step(&tTracker::transitionUpTo5, status); }
+
+void tSupervisorFrame::step(tTransition transition, tStatus2& status) {
+  if (_traits.steps == tSteps::kUntracked) return;
+  if (!_tracker) _tracker = tTracker::create(status);
+  if (_tracker) (*_tracker.*transition)(status);
+}
+
+void tSupervisorFrame::actAndStep(void (tSupervisorFrame::*action)(tStatus2&), tQuery isLegal, tTransition transition,
+                                  tStatus2& status) {
+  if (!lacksHardware()) {
+    (this->*action)(status);
+  } else if (!_tracker || (*_tracker.*isLegal)()) {
+    // Otherwise the tracker is about to say the same.
+    _origin.raise(status, kErrorIllegalTransition);
+  }
+  step(transition, status);
+}
+
+}  // namespace nKTVIBR100

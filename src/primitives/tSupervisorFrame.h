@@ -1,0 +1,117 @@
+#pragma once
+
+#include <optional>
+
+#include "core/iSupervisorStateTracker.h"
+#include "platform/framework/iPrimitiveSupervisor.h"
+#include "platform/framework/tResourcePool.h"
+
+namespace nKTVIBR100 {
+
+using nKTWUL100::iControlParameterBlock;
+using nKTWUL100::iPeerLookup;
+using nKTWUL100::iPrimitiveSupervisor;
+using nKTWUL100::kControlCommit;
+using nKTWUL100::kControlStart;
+using nKTWUL100::kControlStop;
+using nKTWUL100::kControlUncommit;
+
+// Whether new settings replace the old as a whole, or only where their flags are set.
+enum class tIntake { kCopy, kMerge };
+
+// Which of the four common control codes move the state tracker. Any other code is a command.
+enum class tSteps {
+  kAll,                // stop and uncommit step down even after a failure
+  kAllPlainUncommit,   // uncommit steps down only after a success
+  kCommitAndUncommit,  // likewise, and the primitive is never started
+  kUntracked,          // there is no tracker at all
+};
+
+// How a supervisor differs from the usual.
+struct tSupervisorTraits {
+  tIntake intake = tIntake::kCopy;
+  tSteps steps = tSteps::kAll;
+  // Each initialize starts over in state 0, instead of being refused the second time.
+  bool restartsOnInitialize = false;
+  i32 wrongSettingsCode = nKTKLM100::kErrorBadCast;
+};
+
+// The life cycle that all supervisors share. Each operation does its work first and then moves the tracker, so one that
+// comes in the wrong state still acts before it reports kErrorIllegalTransition. Derive from it through tSupervisorOf.
+class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervisor> {
+ public:
+  void initialize(const nKTWUL100::iPrimitiveSettings& settings, nKTWUL100::iRuntimeFacade* facade,
+                  tStatus2& status) override;
+  void link(iPeerLookup& peers, tStatus2& status) final;
+  void reserve(tStatus2& status) final;
+  void bind(tStatus2& status) final;
+  // The three steps back run whatever the status holds.
+  void unbind(tStatus2& status) final;
+  void unreserve(tStatus2& status) final;
+  void unlink(tStatus2& status) final;
+  void control(u32 code, iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status) override;
+  void notify(u32 /*value*/) override {}
+  void cleanup(tStatus2& status) override;
+
+ protected:
+  tSupervisorFrame(const tSupervisorTraits& traits, const tOrigin& origin) : _traits(traits), _origin(origin) {}
+
+  // What a supervisor adds. Those from onBind to onUncommit are called only while it holds its hardware object.
+  virtual void onInitialize(tStatus2& /*status*/) {}
+  virtual void onLink(iPeerLookup& /*peers*/, tStatus2& /*status*/) {}
+  virtual void onUnlink() {}
+  virtual void onBind(tStatus2& /*status*/) {}
+  // Takes back all that onBind gave the hardware object, whether or not that has happened.
+  virtual void onUnbind() {}
+  virtual void onCommit(tStatus2& /*status*/) {}
+  virtual void onStart(tStatus2& /*status*/) {}
+  virtual void onStop(tStatus2& /*status*/) {}
+  virtual void onUncommit(tStatus2& /*status*/) {}
+  // Comes in any state, and either block may be null.
+  virtual void onCommand(u32 /*code*/, iControlParameterBlock* /*in*/, iControlParameterBlock* /*out*/,
+                         tStatus2& /*status*/) {}
+
+  // For tSupervisorOf. A supervisor without a hardware object reserves nothing and lacks nothing.
+  virtual void acquireHardware(tStatus2& /*status*/) {}
+  virtual void releaseHardware() {}
+  virtual bool lacksHardware() const { return false; }
+  nKTWUL100::iLeafResourcePool* reserveResource(const nKTWUL100::tGeneralIdentifier& identifier, tStatus2& status);
+  void releaseResource();
+
+  // The peer with this runtime primitive identifier; null, with the code or kErrorBadCast, if it is missing or no Peer.
+  template <class Peer>
+  Peer* findPeer(iPeerLookup& peers, u32 primitiveID, i32 codeIfMissing, tStatus2& status) const {
+    iPrimitiveSupervisor* peer = peers.findPeer(primitiveID);
+    if (peer == nullptr) _origin.raise(status, codeIfMissing);
+    return checkedCast<Peer>(peer, status.code());
+  }
+
+  // False, with the code, when what a request needs is not there. Also false after an error.
+  bool require(const void* needed, i32 codeIfMissing, tStatus2& status, i32 line = __builtin_LINE()) const {
+    if (needed == nullptr) _origin.raise(status, codeIfMissing, line);
+    return status.isNotFatal();
+  }
+
+  // For a command that stands in for a commit.
+  void stepToCommitted(tStatus2& status);
+  bool isCommitted() const { return _tracker && _tracker->isAtLeast5(); }
+
+  const tSupervisorTraits _traits;
+  const tOrigin _origin;
+
+ private:
+  using tTransition = void (iSupervisorStateTracker::*)(tStatus2&);
+  using tQuery = bool (iSupervisorStateTracker::*)() const;
+
+  void step(tTransition transition, tStatus2& status);
+  void actAndStep(void (tSupervisorFrame::*action)(tStatus2&), tQuery isLegal, tTransition transition,
+                  tStatus2& status);
+
+  nKTWUL100::iRuntimeFacade* _facade = nullptr;
+  // Made on first use, where a failure can be reported.
+  std::unique_ptr<iSupervisorStateTracker> _tracker;
+  // As it was reserved: the settings may name another resource by the time it is released.
+  std::optional<nKTWUL100::tGeneralIdentifier> _reservation;
+};
+
+}  // namespace nKTVIBR100
