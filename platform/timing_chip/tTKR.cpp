@@ -3,18 +3,24 @@
 #include <limits>
 #include <utility>
 
+#include "platform/routing/iRoutableResource.h"
+
 namespace nKTTKR200 {
 namespace {
+
+using nKTWEG210::routeHandlerOf;
 
 constexpr nKTZEK100::tOrigin kOrigin{"ziderav", "tTKR"};
 
 constexpr u32 kWindowSelectOffset = 0;
 constexpr u32 kWindowDataOffset = 2;
 constexpr u16 kCommandWindow = 72;
+// The registers that the library flushes lie in the order of their indexes from here.
+constexpr u16 kFirstLibraryWindow = 128;
 
 bool namesRegister(u32 identifier, tStatus2* status, i32 line) {
   if (isFatal(status)) return false;
-  if (tTKR::indexOf(identifier) < tTKR::kRegisterCount) return true;
+  if (routeHandlerOf(identifier) < tTKR::kRegisterCount) return true;
   kOrigin.raise(status, kErrorIndexNotSupported, line);
   return false;
 }
@@ -85,20 +91,20 @@ void tTKR::setRegister(u32 index, u32 value, tStatus2* status) {
 }
 
 void tTKR::markRegisterDirty(u32 identifier, tStatus2* status) {
-  if (namesRegister(identifier, status, 183)) _dirty[indexOf(identifier)] = true;
+  if (namesRegister(identifier, status, 183)) _dirty[routeHandlerOf(identifier)] = true;
 }
 
 bool tTKR::isRegisterDirty(u32 identifier, tStatus2* status) const {
-  return namesRegister(identifier, status, 171) && _dirty[indexOf(identifier)];
+  return namesRegister(identifier, status, 171) && _dirty[routeHandlerOf(identifier)];
 }
 
 void tTKR::clearRegisterDirty(u32 identifier, tStatus2* status) {
-  if (namesRegister(identifier, status, 196)) _dirty[indexOf(identifier)] = false;
+  if (namesRegister(identifier, status, 196)) _dirty[routeHandlerOf(identifier)] = false;
 }
 
 void tTKR::flushLibraryRegister(u32 index, tStatus2* status, bool force) {
   if (!isUsable(status) || !(force || isRegisterDirty(index, status))) return;
-  writeWindow(libraryWindowOf(index), _shadows[index], status);
+  writeWindow(kFirstLibraryWindow + index, _shadows[index], status);
   clearRegisterDirty(index, status);
 }
 

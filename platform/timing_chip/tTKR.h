@@ -23,11 +23,6 @@ using nKTZEK100::tStatus2;
 class PLATFORM_API tTKR : public tHeapObject {
  public:
   static constexpr u32 kRegisterCount = 88;
-  // A field identifier is a register index with the field's number above it.
-  static constexpr u32 kFieldNumberShift = 27;
-  static constexpr u32 indexOf(u32 identifier) { return identifier & ((1U << kFieldNumberShift) - 1); }
-  // Where the registers lie that the library flushes.
-  static constexpr u16 libraryWindowOf(u32 index) { return 128 + index; }
 
   // The direct words have a bus offset of their own. One access is all they take, so they need no lock.
   struct tDirectWord {
@@ -92,6 +87,7 @@ class PLATFORM_API tTKR : public tHeapObject {
   u32& shadow(u32 index) { return _shadows[index]; }
   // Marks the register dirty, unless its shadow holds the value already.
   void setRegister(u32 index, u32 value, tStatus2* status);
+  // These take a field identifier, which is laid out like a route attribute's, with the index as its handler.
   void markRegisterDirty(u32 identifier, tStatus2* status);
   bool isRegisterDirty(u32 identifier, tStatus2* status) const;
   void clearRegisterDirty(u32 identifier, tStatus2* status);
