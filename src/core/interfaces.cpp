@@ -1,8 +1,9 @@
 #include "core/iEventGenerator.h"
+#include "core/iRoutableRegistrar.h"
 #include "core/tModuleStatic.h"
 
 namespace nKTVIBR100 {
 
-static tRegistered<iEventGeneratorSupervisor> registrations;
+static tRegistered<iEventGeneratorSupervisor, iRoutableRegistrar> registrations;
 
 }  // namespace nKTVIBR100
