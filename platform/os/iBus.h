@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/os/statusCodes.h"
 
 constexpr u32 kBusWriteFlags = 0x40000000;
@@ -72,3 +74,8 @@ void runUnderBusLock(iBus& bus, i32* status, Work&& work) {
 PLATFORM_API iBus* busNewBusObject(u32 deviceNumber, i32* status);
 // Also detaches the object's interrupt callbacks.
 PLATFORM_API void busDeleteBusObject(iBus* bus);
+
+struct tBusDeleter {
+  void operator()(iBus* bus) const { busDeleteBusObject(bus); }
+};
+using tOwnedBus = std::unique_ptr<iBus, tBusDeleter>;

@@ -23,11 +23,12 @@ enum tDriverControl : u32 {
 
 // For iPrimitiveSupervisor::control, beside the framework's commit, start, stop and uncommit.
 enum tPrimitiveCommand : u32 {
-  kCommandReadOverload = 258,
-  kCommandRequestDDS = 259,
-  kCommandSetDivider = 260,
-  kCommandGetOutputPosition = 261,
-  kCommandForceCommit = 262,
+  kOverloadReadAndClearMask = 258,
+  kDDSLarxRequestTuningWord = 259,
+  kDividerProgram = 260,
+  kAOControllerReadPosition = 261,
+  kAIControllerForcedCommit = 262,
+  kAOControllerForcedCommit = 262,
 };
 
 }  // namespace nKTVIBR100

@@ -74,4 +74,15 @@ class tSupervisorOf : public tSupervisorWithSettings<Self, Settings> {
   Hardware* _hardware = nullptr;
 };
 
+// The whole supervisor of a primitive that does all its work at commit.
+template <class Settings, class Hardware, tSupervisorTraits kDifferences = tSupervisorTraits{}>
+class tCommitOnlySupervisor final
+    : public tSupervisorOf<tCommitOnlySupervisor<Settings, Hardware, kDifferences>, Settings, Hardware> {
+ public:
+  static constexpr tSupervisorTraits kTraits = kDifferences;
+
+ private:
+  void onCommit(tStatus2& status) override { this->hardware().commit(status); }
+};
+
 }  // namespace nKTVIBR100

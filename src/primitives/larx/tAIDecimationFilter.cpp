@@ -4,19 +4,10 @@
 #include "primitives/tSupervisorOf.h"
 
 namespace nKTVIBR100 {
-namespace {
 
-class tAIDecimationFilterPrimitiveSupervisor final
-    : public tSupervisorOf<tAIDecimationFilterPrimitiveSupervisor, tAIDecimationFilterPrimitiveSettings,
-                           tAIDecimationFilter> {
- public:
-  static constexpr tSupervisorTraits kTraits{.restartsOnInitialize = true};
+using tAIDecimationFilterPrimitiveSupervisor =
+    tCommitOnlySupervisor<tAIDecimationFilterPrimitiveSettings, tAIDecimationFilter,
+                          tSupervisorTraits{.restartsOnInitialize = true}>;
+static tRegistered<tAIDecimationFilterPrimitiveSupervisor> registration;
 
- private:
-  void onCommit(tStatus2& status) override { hardware().commit(status); }
-};
-
-tRegistered<tAIDecimationFilterPrimitiveSupervisor> registration;
-
-}  // namespace
 }  // namespace nKTVIBR100

@@ -1,0 +1,133 @@
+#include "primitives/shared/tAIController.h"
+
+#include "core/controlCodes.h"
+#include "core/tModuleStatic.h"
+#include "core/tShareableCompositeTimerRegistrar.h"
+#include "primitives/shared/tAIEventGenerator.h"
+
+namespace nKTVIBR100 {
+
+tAIController::tAIController(tTKRHelper& timing, bool isCalibrationValid, tStatus2& status)
+    : tController(timing, isCalibrationValid, {kComponentName, "tAIController"}, status) {}
+
+void tAIController::program(tStatus2& status) {
+  if (settings().inhibitCommit.get() != 0) return _origin.raise(status, kErrorAICommitInhibited);
+  const bool isFinite = settings().notifyTransferComplete.get() != 0;
+  connect(isFinite, status);
+  _timing.programAITiming({.isContinuous = !isFinite,
+                           .usesSecondCount = settings().acquisitionCount.get() != 0,
+                           .secondCount = settings().acquisitionCount.get(),
+                           .firstCount = settings().timingParameter.get(),
+                           .startTriggerSource = routing.startTrigger.source,
+                           .startTriggerPolarity = routing.startTrigger.polarity,
+                           .referenceTriggerSource = routing.referenceTrigger.source,
+                           .referenceTriggerPolarity = routing.referenceTrigger.polarity,
+                           .externalGateSource = routing.externalGate.source,
+                           .startClockSource = routing.startClock.source,
+                           .startClockPolarity = routing.startClock.polarity,
+                           .stopSource = routing.stop.source,
+                           .stopPolarity = routing.stop.polarity,
+                           .convertClockSource = routing.convertClock.source,
+                           .convertClockPolarity = routing.convertClock.polarity},
+                          status);
+  if (status.isFatal()) disconnect();
+}
+
+void tAIController::start(tStatus2& status) {
+  iCompositeTimerTimeout* timer = tShareableCompositeTimerRegistrar::findTimer(settings().waitTimer.get(), status);
+  if (timer == nullptr) return;
+  timer->sleepUntilExpired(status);
+  _timing.writeAIRegister8BitsLocked({.arm = true, .bit8 = true}, status);
+  if (routing.startTrigger.source == tTKRHelper::kSoftwareStart) _timing.writeAIDirectWordLocked(status);
+}
+
+void tAIController::onError(i32 code, tStatus2& status) {
+  if (_coordinator == nullptr) _origin.raise(status, kErrorNullPointer);
+  if (status.isFatal() || settings().reportErrors.get() == 0) return;
+  reportEnd(code, status);
+  pulseStopStrobe(status);
+}
+
+void tAIController::onTransferComplete(tStatus2& status) {
+  if (_coordinator == nullptr) _origin.raise(status, kErrorNullPointer);
+  if (status.isFatal()) return;
+  reportEnd(0, status);
+  stopTiming(status);
+  pulseStopStrobe(status);
+}
+
+namespace {
+
+class tAIControllerPrimitiveSupervisor final
+    : public tSupervisorOf<tAIControllerPrimitiveSupervisor, tAIControllerPrimitiveSettings, tAIController> {
+ public:
+  void updateSettings(const iPrimitiveSettings& incoming, tStatus2& status) override {
+    const std::lock_guard lock(_settingsMutex);
+    tSupervisorOf::updateSettings(incoming, status);
+    require(findWaitTimer(status), kErrorUnexpected, status);
+  }
+
+  // Ends the sleep of a start. The timer is looked up anew, because its device may have gone since the settings came.
+  void notify(u32 /*value*/) override {
+    const std::lock_guard lock(_settingsMutex);
+    tStatus2 dropped;
+    if (iCompositeTimerTimeout* timer = findWaitTimer(dropped)) timer->abortSleep();
+  }
+
+ private:
+  iCompositeTimerTimeout* findWaitTimer(tStatus2& status) const {
+    return tShareableCompositeTimerRegistrar::findTimer(settings().waitTimer.get(), status);
+  }
+
+  void onLink(iPeerLookup& peers, tStatus2& status) override {
+    _generator = findPeer<tAIEventGeneratorPrimitiveSupervisor>(peers, settings().eventGeneratorPrimitiveID.get(),
+                                                                nKTKLM100::kErrorBadCast, status);
+    _coordinator = findPeer<nKTJOX100::iDMATransferCoordinatorSupervisor>(
+        peers, settings().dmaTransferCoordinatorPrimitiveID.get(), kErrorUnexpected, status);
+  }
+
+  void onUnlink() override {
+    _generator = nullptr;
+    _coordinator = nullptr;
+  }
+
+  void onBind(tStatus2& status) override {
+    // The coordinator is the last that a link finds.
+    if (!require(_coordinator, kErrorIllegalTransition, status)) return;
+    hardware().setEventGenerator(_generator->getEventGenerator(), status);
+    hardware().setDMATransferCoordinator(_coordinator->getTransferCoordinator(status), status);
+  }
+
+  void onUnbind() override { hardware().clearEventGenerator(); }
+
+  void onCommit(tStatus2& status) override {
+    if (!hardware().isBound()) return _origin.raise(status, kErrorIllegalTransition);
+    hardware().commit(status);
+  }
+
+  void onStart(tStatus2& status) override { hardware().start(status); }
+
+  void onStop(tStatus2& status) override {
+    runAnyway(status, [&](tStatus2& own) { hardware().stopTiming(own); });
+    runAnyway(status, [&](tStatus2& own) { hardware().pulseStopStrobe(own); });
+  }
+
+  void onUncommit(tStatus2& status) override { hardware().uncommit(status); }
+
+  void onCommand(u32 code, iControlParameterBlock* /*in*/, iControlParameterBlock* /*out*/, tStatus2& status) override {
+    if (code != kAIControllerForcedCommit) return _origin.raise(status, kErrorUnexpected);
+    if (getHardware() == nullptr || !hardware().isBound()) return _origin.raise(status, kErrorNullPointer);
+    hardware().forceCommit(status);
+    stepToCommitted(status);
+  }
+
+  // Only notify comes from another thread.
+  std::mutex _settingsMutex;
+  tAIEventGeneratorPrimitiveSupervisor* _generator = nullptr;
+  nKTJOX100::iDMATransferCoordinatorSupervisor* _coordinator = nullptr;
+};
+
+tRegistered<tAIControllerPrimitiveSupervisor> registration;
+
+}  // namespace
+}  // namespace nKTVIBR100

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "primitives/shared/tController.h"
+#include "primitives/tConfiguredBy.h"
+#include "settings/tAIControllerPrimitiveSettings.h"
+
+namespace nKTVIBR100 {
+
+// Programs, starts and halts the acquisition timing.
+class tAIController final : public tController<tAITransferCompleteObserverSpecification>,
+                            public tConfiguredBy<tAIControllerPrimitiveSettings> {
+ public:
+  // The defaults run the acquisition from the board's own sample clock, on a software start.
+  struct tRouting {
+    tSignalRoute convertClock{3, 1};
+    tSignalRoute startClock{3, 0};
+    tSignalRoute stop{31, 1};
+    tSignalRoute startTrigger;
+    tSignalRoute referenceTrigger;
+    tSignalRoute sampleInterval;        // kept, but never programmed
+    tSignalRoute secondSampleInterval;  // likewise
+    tSignalRoute externalGate;          // only its source is programmed
+  };
+
+  tAIController(tTKRHelper& timing, bool isCalibrationValid, tStatus2& status);
+  ~tAIController() override { disconnect(); }
+
+  // Sleeps first, until the timers of the settings' composite timer have run out.
+  void start(tStatus2& status);
+  void stopTiming(tStatus2& status) { _timing.setAIRegister8Bit13Locked(status); }
+  void pulseStopStrobe(tStatus2& status) { _timing.pulseWriteStrobe1Locked(status); }
+
+  void onError(i32 code, tStatus2& status) override;
+  void onTransferComplete(tStatus2& status) override;
+
+  tRouting routing;
+
+ private:
+  void program(tStatus2& status) override;
+};
+
+}  // namespace nKTVIBR100
