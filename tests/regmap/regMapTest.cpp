@@ -1,0 +1,194 @@
+#include <map>
+
+#include "regmap/tRegMapHelperLarx.h"
+#include "regmap/tRegMapHelperQenA.h"
+#include "tests/regmap/tMapTest.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+constexpr tOrigin kQenA{"KTQenARegMapHelperp", "tRegMapQenA"};
+constexpr tOrigin kLarx{"KTLarxRegMapHelperp", "tRegMapLarx"};
+
+struct QenxMap : tMapTest<tRegMapQenA, nSim::tQenxBoard> {
+  QenxMap() : tMapTest(nSim::kPXIQenA) {}
+
+  // How many accesses the action makes under the bus lock, and how many outside it.
+  std::pair<u32, u32> countLocked(const tAction& action) {
+    action();
+    std::pair<u32, u32> counts;
+    for (const nSim::tAccess& access : board.takeTraffic()) ++(access.wasBusLocked ? counts.first : counts.second);
+    return counts;
+  }
+};
+
+struct LarxMap : tMapTest<tRegMapLarx, nSim::tLarxBoard> {
+  LarxMap() : tMapTest(nSim::kPXILarA) {}
+};
+
+// The board decodes addresses by a table of its own, and objects to a wrong width or direction.
+void expectEveryRowToReachItsRegister(tRegMap& map, nSim::tBoard& board) {
+  tStatus2 status;
+  for (const tRegisterRow& row : map.getTable().rows) {
+    tRegister& each = map[row.index];
+    const bool writes = row.hasShadow && each.isWritable(&status);
+    if (writes) each.flush(&status, kForced);
+    if (each.isReadable(&status)) each.readField(0, &status);
+    std::vector<u32> reached;
+    for (const nSim::tAccess& access : board.takeTraffic()) {
+      if (access.target == nSim::tAccess::kBoardRegister) reached.push_back(access.index);
+    }
+    EXPECT_EQ(reached, std::vector<u32>(writes + each.isReadable(&status), row.index));
+  }
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(QenxMap, EveryRowReachesItsRegister) { expectEveryRowToReachItsRegister(map, board); }
+TEST_F(LarxMap, EveryRowReachesItsRegister) { expectEveryRowToReachItsRegister(map, board); }
+
+TEST_F(QenxMap, AWindowRegisterTakesTwoAccessesAndADirectOneTakesOne) {
+  map[0].writeField(1, 5, &status, false);
+  map[53].writeField(2, 1, &status, false);
+  EXPECT_EQ(map[19].readField(1, &status), 0x9E51u);
+  EXPECT_EQ(nSim::busWrites(board.takeTraffic()), (tWrites{{18, 0x200}, {22, 5}, {0x100, 0x100}, {18, 0xA00}}));
+}
+
+TEST_F(QenxMap, TheBoardIsWrittenOnlyWhenTheRegisterIsDirtyOrTheWriteIsForced) {
+  expectSteps({
+      {[&] { map[1].flush(&status, false); }, {}},
+      {[&] { map[1].setField(2, 1, &status); }, {}},
+      // The whole register, with the value of its shadow: not even what is pending goes out.
+      {[&] { map[1].writeField(0, 0x100, &status, false); }, {}},
+      {[&] { map[1].writeField(2, 1, &status, false); }, {{1, 0x100}}},
+      {[&] { map[1].writeField(2, 1, &status, false); }, {}},
+      {[&] { map[1].writeField(0, 0x100, &status, true); }, {{1, 0x100}}},
+      {[&] { map[1].setField(1, 3, &status); }, {}},
+      {[&] { map[1].writeFieldLocked(0, 0x103, &status, false); }, {{1, 0x103}}},
+      {[&] { map.setRouteField(0x18000007, 1, &status, false); }, {{7, 4}}},
+      {[&] { map.setRouteField(0x18000007, 1, &status, false); }, {}},
+      // Too wide a value spills into the neighbours, as far as the register goes.
+      {[&] { map[8].writeField(2, 0x8003, &status, false); }, {{8, 6}}},
+  });
+}
+
+TEST_F(QenxMap, OnlyTheLockedOperationsHoldTheBusLock) {
+  EXPECT_EQ(countLocked([&] { map[3].flushLocked(&status, true); }), std::pair(2u, 0u));
+  EXPECT_EQ(countLocked([&] { map[3].writeFieldLocked(1, 7, &status, false); }), std::pair(2u, 0u));
+  EXPECT_EQ(countLocked([&] { EXPECT_EQ(map[19].readFieldLocked(1, &status), 0x9E51u); }), std::pair(2u, 0u));
+  EXPECT_EQ(countLocked([&] { EXPECT_EQ(map[3].readFieldLocked(1, &status), 7u); }), std::pair(0u, 0u));
+  EXPECT_EQ(countLocked([&] { map[55].writeFieldLocked(1, 1, &status, false); }), std::pair(0u, 1u));
+  EXPECT_EQ(countLocked([&] { map[3].writeField(1, 8, &status, false); }), std::pair(0u, 2u));
+}
+
+TEST_F(QenxMap, WhatARegisterCannotDoIsRefusedWithItsOwnLine) {
+  const std::map<i32, tAction> refusals{
+      {1565, [&] { map[7].setField(14, 1, &status); }},
+      {777, [&] { EXPECT_EQ(map[2].getField(2, &status), 0xFFFFu); }},
+      {8468, [&] { map[52].writeFieldLocked(2, 1, &status, true); }},
+      {8679, [&] { map[53].writeFieldLocked(6, 1, &status, true); }},
+      {3835, [&] { map[21].writeField(31, 1, &status, true); }},
+      {9276, [&] { EXPECT_EQ(map[57].readFieldLocked(1, &status), 0xFFFFu); }},
+      {3711, [&] { EXPECT_EQ(map[20].readField(2, &status), 0xFFFFu); }},
+      {21, [&] { map[19].flushLocked(&status, true); }},
+      {27, [&] { map[57].flush(&status, true); }},
+      {42, [&] { map[57].writeFieldLocked(2, 1, &status, true); }},
+      {50, [&] { map[19].writeField(1, 1, &status, true); }},
+      {82, [&] { EXPECT_FALSE(map.isDirty(59, &status)); }},
+      {94, [&] { map.markDirty(59, &status); }},
+      {107, [&] { map.clearDirty(0x7FFFFFF, &status); }},
+  };
+  for (const auto& [line, action] : refusals) {
+    action();
+    EXPECT_TRUE(takeCode(status, -50150, kQenA, line));
+  }
+  map.setRouteField(59, 1, &status, true);
+  EXPECT_TRUE(takeCode(status, -50150, {"ziderav", "tRegMapQenA"}, 253));
+  EXPECT_EQ(map[2].getField(2, nullptr), 0xFFFFu);
+  EXPECT_TRUE(wasSilent());
+}
+
+TEST_F(QenxMap, AfterAnErrorNothingChangesAndReadsGiveAllOnes) {
+  tStatus2 failed(-1);
+  map[20].writeField(1, 5, &failed, true);
+  map[20].flushLocked(&failed, true);
+  EXPECT_EQ(map[20].getField(1, &failed), 0xFFFFFFFF);
+  EXPECT_EQ(map[20].readField(1, &failed), 0xFFFFFFFF);
+  EXPECT_EQ(map[20].readFieldLocked(1, &failed), 0xFFFFFFFF);
+  EXPECT_EQ(map[20].getField(0, &status), 0u);
+  EXPECT_TRUE(wasSilent());
+}
+
+TEST_F(LarxMap, StartsAndResetsToItsDefaultsWithoutTouchingTheBoard) {
+  const auto expectDefaults = [&] {
+    std::map<u32, u32> notZero;
+    for (const tRegisterRow& row : map.getTable().rows) {
+      EXPECT_FALSE(map.isDirty(row.index, &status));
+      if (row.hasShadow && map.get({row.index}, status) != 0) notZero[row.index] = map.get({row.index}, status);
+    }
+    constexpr u32 kUnity = 0x800000;
+    const std::map<u32, u32> expected{{5, 0x83},    {6, 0xFFFFFF}, {21, 0x107},  {29, kUnity},
+                                      {30, kUnity}, {31, kUnity},  {32, kUnity}, {52, kUnity},
+                                      {53, kUnity}, {57, 1},       {60, 1},      {62, 1}};
+    EXPECT_EQ(notZero, expected);
+  };
+  expectDefaults();
+  for (const u32 index : {0, 5, 25, 61}) map.set({index}, 0x11, status);
+  map.resetToDefaults(&status);
+  expectDefaults();
+  EXPECT_TRUE(wasSilent());
+}
+
+TEST_F(LarxMap, FlushAllWritesWhatIsDirtyInIndexOrder) {
+  map.set({59, 3}, 1, status);
+  map.set({25, 7}, 1, status);  // read-only, so never dirty
+  map.set({3, 2}, 3, status);
+  map.markDirty(0x08000006, &status);
+  expectSteps({
+      {[&] { map.flushAll(&status, false); }, {{3, 6}, {6, 0xFFFFFF}, {59, 0x400}}},
+      {[&] { map.flushAll(&status, false); }, {}},
+  });
+}
+
+TEST_F(LarxMap, RegistersWithoutAShadowAreOnlyReadFromTheBoard) {
+  board.setRegister(20, 0x12345678);
+  EXPECT_EQ(map[20].readField(1, &status), 0x12345678u);
+  EXPECT_EQ(map[20].readFieldLocked(0, &status), 0x12345678u);
+  board.takeTraffic();
+
+  const std::map<i32, tAction> refusals{
+      {2964, [&] { EXPECT_EQ(map[20].readField(2, &status), 0xFFFFFFFF); }},
+      {34, [&] { map[24].setField(0, 1, &status); }},
+      {50, [&] { map[28].writeField(0, 1, &status, true); }},
+      {56, [&] { EXPECT_EQ(map[20].getField(0, &status), 0xDEADBEEF); }},
+      {63, [&] { EXPECT_EQ(map[28].readFieldLocked(0, &status), 0xDEADBEEF); }},
+      {70, [&] { EXPECT_EQ(map[26].readField(0, &status), 0xDEADBEEF); }},
+      {111, [&] { EXPECT_FALSE(map.isRegisterWritable(63, &status)); }},
+      {150, [&] { map.writeRegister(63, &status, true); }},
+  };
+  for (const auto& [line, action] : refusals) {
+    action();
+    EXPECT_TRUE(takeCode(status, -50150, kLarx, line));
+  }
+  EXPECT_TRUE(wasSilent());
+}
+
+using MapWithoutBus = tBoardTest;
+
+TEST_F(MapWithoutBus, RefusesEveryUseSoThatAHelperFailsCleanly) {
+  constexpr u32 kEmptySlot = 99;
+  tRegMapQenA qenx(kEmptySlot, 0, &status);
+  EXPECT_TRUE(takeCode(status, -50002));
+  tRegMapHelperQenA qenxHelper(8, &qenx, status);
+  EXPECT_TRUE(takeCode(status, -50002, kQenA, 111));
+  EXPECT_EQ(qenx[20].readFieldLocked(0, &status), 0xFFFFFFFF);
+  EXPECT_TRUE(takeCode(status, -50002, kQenA, 111));
+
+  tRegMapLarx larx(kEmptySlot, 0, nullptr);
+  tRegMapHelperLarx larxHelper(&larx, 2, 2, status);
+  EXPECT_TRUE(takeCode(status, -50002, kLarx, 153));
+  larxHelper.commit(status, kForced);
+  EXPECT_TRUE(takeCode(status, -50002, kLarx, 153));
+}
+
+}  // namespace
+}  // namespace nKTVIBR100
