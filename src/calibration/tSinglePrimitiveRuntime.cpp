@@ -1,0 +1,64 @@
+#include "calibration/tSinglePrimitiveRuntime.h"
+
+#include <algorithm>
+
+namespace nKTVIBR100 {
+
+using nKTWUL100::tFixedSizeControlParameterBlock;
+using nKTWUL100::tRuntimeSpecificationChangeListFactory;
+using nKTWUL110::tRuntimeFactory;
+
+tSinglePrimitiveRuntime::~tSinglePrimitiveRuntime() {
+  tStatus2 dropped;
+  close(dropped);
+}
+
+void tSinglePrimitiveRuntime::open(tStatus2& status) {
+  close(status);
+  if (status.isFatal()) return;
+  _runtime = tRuntimeFactory::createRuntime(_hostName, status);
+  _changeList = tRuntimeSpecificationChangeListFactory::createChangeList(status);
+  if (!_runtime || !_changeList) return _origin.raise(status, kErrorNullPointer);
+
+  _primitiveID = _runtime->newPrimitiveID(status);
+  addPrimitive(status);
+  _runtime->applyChangeList(*_changeList, status);
+  _changeList->clear(status);
+  _runtime->link(status);
+  _runtime->reserve(status);
+  _runtime->control({_primitiveID, nKTWUL100::kControlCommit}, nullptr, nullptr, status);
+  _committed = status.isNotFatal();
+}
+
+void tSinglePrimitiveRuntime::close(tStatus2& status) {
+  if (status.isFatal() || !_runtime) return;
+  if (std::exchange(_committed, false)) {
+    _runtime->control({_primitiveID, nKTWUL100::kControlUncommit}, nullptr, nullptr, status);
+  }
+  runAnyway(status, [&](tStatus2& own) {
+    const auto state = _runtime->getState(own);
+    if (state == nKTWUL110::kRuntimeReserved) _runtime->unreserve(own);
+    if (state != nKTWUL110::kRuntimeUnlinked) _runtime->unlink(own);
+    if (_primitiveID != nKTWUL100::kNoPrimitiveID) _runtime->releasePrimitiveID(_primitiveID, own);
+    tRuntimeFactory::destroyRuntime(_runtime, own);
+    tRuntimeSpecificationChangeListFactory::destroyChangeList(_changeList, own);
+  });
+}
+
+void tSinglePrimitiveRuntime::exchange(u32 code, tFields fields, std::span<const u8> data, std::span<u8> result,
+                                       tStatus2& status) {
+  if (!_committed) _origin.raise(status, kErrorRuntimeNotOpen);
+
+  std::size_t inputSize = data.size();
+  for (const tField& field : fields) inputSize += field.size;
+  tFixedSizeControlParameterBlock in(inputSize, status);
+  tFixedSizeControlParameterBlock out(result.size(), status);
+  for (const tField& field : fields) storeLittleEndian(in.takeForWriting(field.size, status), field.value);
+  in.writeBytes(data, status);
+  if (status.isFatal()) return;
+
+  _runtime->control({_primitiveID, code}, inputSize != 0 ? &in : nullptr, result.empty() ? nullptr : &out, status);
+  std::copy_n(out.getStorage().begin(), result.size(), result.begin());
+}
+
+}  // namespace nKTVIBR100
