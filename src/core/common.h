@@ -27,6 +27,10 @@ using nKTZEK100::tStatus2;
 
 constexpr const char* kComponentName = "ziderav";
 
+// A forced access to a register or an EEPROM reaches the hardware, whatever a shadow holds.
+constexpr bool kForced = true;
+constexpr bool kNotForced = false;
+
 // For code that many classes share: the origin of the class with this qualified name.
 constexpr tOrigin originOfClass(const char* className) {
   return {kComponentName, className + std::string_view(className).rfind(':') + 1};

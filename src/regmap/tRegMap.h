@@ -8,9 +8,6 @@
 
 namespace nKTVIBR100 {
 
-// Asks for a write even if the board should already hold the value.
-constexpr bool kForced = true;
-
 // The registers of one board, with their shadows. It takes no lock of its own and allocates nothing after construction.
 // A status may be null. A map that found no device or no bus answers everything with kErrorDeviceNotFound.
 class tRegMap : public tHeapObject {

@@ -19,6 +19,8 @@ class tRegMapHelperLarx final : public tHeapObject, public iSerialLines {
   tRegMapHelperLarx(tRegMapLarx* map, u32 channelCount, u32 outputCount, tStatus2& status);
 
   void setBoardDefaults(tStatus2& status);
+  u32 getChannelCount() const { return _channelCount; }
+  u32 getOutputCount() const { return _outputCount; }
 
   // Clocks. Register 3 is always written.
   void writeDDSWord(u32 word, tStatus2& status);

@@ -37,7 +37,9 @@ void tEEPROMLarx::writeBlock(u32 address, std::span<const u8> bytes, bool forced
   remember(address, bytes, status);
 }
 
-void tEEPROMLarx::copyShadow(std::span<u8> buffer, tStatus2& status) { fetch(kShadowStart, buffer, kNotForced, status); }
+void tEEPROMLarx::copyShadow(std::span<u8> buffer, tStatus2& status) {
+  fetch(kShadowStart, buffer, kNotForced, status);
+}
 
 void tEEPROMLarx::commitShadowRegion(u32 base, u32 offset, u32 length, tStatus2& status) {
   if (u64{offset} + length > kShadowSize) kOrigin.raise(status, kErrorBadParameter);

@@ -9,7 +9,6 @@
 namespace nKTVIBR100 {
 namespace {
 
-
 using tMap = iEEPROMCalMap;
 
 constexpr tOrigin kOrigin{kComponentName, "tFPGAUpdatorLarx"};
@@ -19,7 +18,9 @@ constexpr u32 kTrimPolls = 330;  // a millisecond apart
 
 }  // namespace
 
-void tFPGAUpdatorLarx::writeAIGain(u32 channel, u32 word, tStatus2& status) { _helper.setAIGain(channel, word, status); }
+void tFPGAUpdatorLarx::writeAIGain(u32 channel, u32 word, tStatus2& status) {
+  _helper.setAIGain(channel, word, status);
+}
 
 void tFPGAUpdatorLarx::writeAIOffset(u32 channel, u32 word, tStatus2& status) {
   _helper.setAIOffset(channel, word, status);
@@ -31,13 +32,13 @@ void tFPGAUpdatorLarx::writeAOOffset(u32 output, u32 word, tStatus2& status) {
   _helper.setAOOffset(output, word, status);
 }
 
-u32 tFPGAUpdatorLarx::readAIGain(u32 channel, tStatus2& status) { return _helper.getAIGain(channel, status); }
+u32 tFPGAUpdatorLarx::readAIGain(u32 channel, tStatus2& status) const { return _helper.getAIGain(channel, status); }
 
-u32 tFPGAUpdatorLarx::readAIOffset(u32 channel, tStatus2& status) { return _helper.getAIOffset(channel, status); }
+u32 tFPGAUpdatorLarx::readAIOffset(u32 channel, tStatus2& status) const { return _helper.getAIOffset(channel, status); }
 
-u32 tFPGAUpdatorLarx::readAOGain(u32 output, tStatus2& status) { return _helper.getAOGain(output, status); }
+u32 tFPGAUpdatorLarx::readAOGain(u32 output, tStatus2& status) const { return _helper.getAOGain(output, status); }
 
-u32 tFPGAUpdatorLarx::readAOOffset(u32 output, tStatus2& status) { return _helper.getAOOffset(output, status); }
+u32 tFPGAUpdatorLarx::readAOOffset(u32 output, tStatus2& status) const { return _helper.getAOOffset(output, status); }
 
 void tFPGAUpdatorLarx::loadAIChannelCalibration(u32 channel, u32 rangeCode, tStatus2& status) {
   writeAIGain(channel, readConstant(tMap::kInput, tMap::kGain, channel, rangeCode, status), status);

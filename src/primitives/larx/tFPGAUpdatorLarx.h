@@ -21,10 +21,10 @@ class tFPGAUpdatorLarx final : public tHeapObject {
   void writeAIOffset(u32 channel, u32 word, tStatus2& status);
   void writeAOGain(u32 output, u32 word, tStatus2& status);
   void writeAOOffset(u32 output, u32 word, tStatus2& status);
-  u32 readAIGain(u32 channel, tStatus2& status);
-  u32 readAIOffset(u32 channel, tStatus2& status);
-  u32 readAOGain(u32 output, tStatus2& status);
-  u32 readAOOffset(u32 output, tStatus2& status);
+  u32 readAIGain(u32 channel, tStatus2& status) const;
+  u32 readAIOffset(u32 channel, tStatus2& status) const;
+  u32 readAOGain(u32 output, tStatus2& status) const;
+  u32 readAOOffset(u32 output, tStatus2& status) const;
 
   // The range codes are those of tEEPROMCalMapLarx.
   void loadAIChannelCalibration(u32 channel, u32 rangeCode, tStatus2& status);

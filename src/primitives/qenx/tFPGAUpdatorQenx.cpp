@@ -41,7 +41,8 @@ void tFPGAUpdatorQenx::resetConverters(tStatus2& status) {
 }
 
 u32 tFPGAUpdatorQenx::readConstant(u32 kind, u32 channel, tStatus2& status) {
-  const u32 address = _map.getConstantAddress(iEEPROMCalMap::kInput, kind, channel, tEEPROMCalMapQenx::kRangeCode, status);
+  const u32 address =
+      _map.getConstantAddress(iEEPROMCalMap::kInput, kind, channel, tEEPROMCalMapQenx::kRangeCode, status);
   return _eeprom.readU32(address, kForced, status);
 }
 

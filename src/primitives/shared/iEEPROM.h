@@ -6,10 +6,6 @@
 
 namespace nKTVIBR100 {
 
-// For the accesses below: a forced one reaches the chip even where the EEPROM keeps a shadow.
-constexpr bool kForced = true;
-constexpr bool kNotForced = false;
-
 // A board's EEPROM, for one caller at a time. Values are little-endian, and a failed read answers 0. An access that
 // does not lie within the chip gives kErrorBadParameter and touches nothing.
 class iEEPROM : public tHeapObject {
