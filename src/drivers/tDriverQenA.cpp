@@ -62,7 +62,8 @@ class tDriverQenA final : public tBrokerClass<tDriverQenA, tDriver> {
   void destroyRegisterMap() override { destroy(_map, _helper); }
 
   std::vector<tPrimitiveResource> listPrimitives() const override {
-    return {_adcConfig, _aiController, _aiEventGenerator, _channelConfig, _dds, _trigger, _overload, _eeprom, _fpgaUpdator};
+    return {_adcConfig, _aiController, _aiEventGenerator, _channelConfig, _dds,
+            _trigger,   _overload,     _eeprom,           _fpgaUpdator};
   }
 
   void registerRoutes(iRoutableRegistrar& registrar, const iRoutableRegistrar::tRoutables& routables,

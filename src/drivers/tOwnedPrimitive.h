@@ -4,8 +4,8 @@
 
 namespace nKTVIBR100 {
 
-// Makes an object into its owner's slot, and answers whether the next may be made. An object whose constructor stored an
-// error stays in the slot, to be released with the rest.
+// Makes an object into its owner's slot, and answers whether the next may be made. An object whose constructor stored
+// an error stays in the slot, to be released with the rest.
 template <class T, class... Arguments>
 bool create(std::unique_ptr<T>& slot, tStatus2& status, Arguments&&... arguments) {
   if (status.isNotFatal()) slot = make<T>(&status.code(), std::forward<Arguments>(arguments)...);

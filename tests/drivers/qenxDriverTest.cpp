@@ -1,0 +1,244 @@
+#include "core/controlCodes.h"
+#include "core/tShareableCompositeTimerRegistrar.h"
+#include "drivers/tKernelCapabilities.h"
+#include "host/signals.h"
+#include "platform/routing/tPoolOfRoutingPools.h"
+#include "primitives/tSupervisorFrame.h"
+#include "tests/support/tQenxTest.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+using nKTWEG210::tPoolOfRoutingPools;
+using nKTWUL100::tFixedSizeControlParameterBlock;
+
+class QenxModel : public testing::WithParamInterface<nSim::tModel>, public tQenxTest {
+ protected:
+  QenxModel() : tQenxTest(GetParam()) {}
+};
+
+TEST_P(QenxModel, PassesItsSelfTestAndNamesItsProduct) {
+  tFixedSizeControlParameterBlock out(4, status);
+  send(device, kDriverControlSelfTest);
+  send(device, kDriverControlGetProductID, nullptr, &out);
+  EXPECT_EQ(out.readU32(status), GetParam().productID);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_P(QenxModel, EveryChannelBringsItsToneBackInBothSpeedModes) {
+  board.removeImperfections();
+  std::vector<u32> channels;
+  for (u32 channel = 0; channel < GetParam().inputCount; ++channel) {
+    channels.push_back(channel);
+    board.connectTone(channel, 1.0 + channel, 500.0 * (channel + 1));
+  }
+  for (const f64 rate : {25600.0, 102400.0}) {
+    auto task = makeTask({channels, rate, 2048});
+    task.reserve(status);
+    const auto samples = task.acquire(status);
+    ASSERT_TRUE(isClean(status));
+    EXPECT_EQ(board.getRegister(15), rate <= 51200 ? 1U : 0U);
+    for (const u32 channel : channels) {
+      const auto tone = nHost::analyse(samples, {task.kVoltsPerSampleUnit, rate, channels.size(), channel});
+      EXPECT_NEAR(tone.amplitude, 1.0 + channel, 1e-4) << channel << " at " << rate;
+      EXPECT_NEAR(tone.hertz, 500.0 * (channel + 1), 0.1) << channel << " at " << rate;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, QenxModel, testing::ValuesIn(nSim::kQenxModels));
+
+using QenxDriver = tQenxTest;
+
+TEST_F(QenxDriver, ASecondTaskIsRefusedUntilTheFirstHasGone) {
+  {
+    auto first = makeTask();
+    first.reserve(status);
+    makeTask().reserve(status);
+    EXPECT_TRUE(takeCode(status, -200324));
+    EXPECT_EQ(first.acquire(status).size(), 256U);
+  }
+  expectToAcquire();
+}
+
+TEST_F(QenxDriver, WhateverTakesTheHardwareAwayEvictsARunningTask) {
+  for (const u32 code : {kDriverControlReset, kDriverControlDestroyHardware, kDriverControlUnregister}) {
+    SCOPED_TRACE(code);
+    auto task = makeTask({{0}, 1000, 100000});
+    task.reserve(status);
+    task.commit(status);
+    task.start(status);
+    ASSERT_TRUE(board.isAcquiring());
+
+    send(device, code);
+    EXPECT_TRUE(isClean(status));
+    EXPECT_FALSE(board.isAcquiring());
+    task.stop(status);
+    EXPECT_TRUE(takeCode(status, -88709));
+
+    if (code != kDriverControlReset) send(device, kDriverControlReset);
+    expectToAcquire();
+  }
+}
+
+TEST_F(QenxDriver, GoesOfflineOnlyWhileNobodyUsesIt) {
+  {
+    auto task = makeTask();
+    task.reserve(status);
+    send(device, kDriverControlGoOffline);
+    EXPECT_TRUE(takeCode(status, -88708));
+    EXPECT_EQ(task.acquire(status).size(), 256U);
+  }
+  send(device, kDriverControlBeginCalibration);
+  send(device, kDriverControlGoOffline);
+  EXPECT_TRUE(status.isFatal());
+  status.clear();
+  send(device, kDriverControlEndCalibration);
+  expectToAcquire();
+
+  send(device, kDriverControlGoOffline);
+  send(device, kDriverControlGoOffline);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(openHandlesOf(board), 0U);
+  const u64 accesses = board.getAccessCount();
+  for (const u32 code : {5, 8, 9, 10, 13}) {
+    send(device, code);
+    EXPECT_TRUE(takeCode(status, -200324)) << code;
+  }
+  makeTask().reserve(status);
+  EXPECT_TRUE(takeCode(status, -200324));
+  EXPECT_EQ(board.getAccessCount(), accesses);
+
+  send(device, kDriverControlGoOnline);
+  expectToAcquire();
+  // The fixture checks that a device that goes while offline leaves nothing behind.
+  send(device, kDriverControlGoOffline);
+}
+
+TEST_F(QenxDriver, TheSelfTestFindsAWrongSignatureAndABadChecksum) {
+  board.stick(nSim::tQenxBoard::kWrongSignature);
+  send(device, kDriverControlSelfTest);
+  EXPECT_TRUE(takeCode(status, -200020));
+
+  board.repair();
+  auto image = board.getEEPROM();
+  image.bytes[60] ^= 1;
+  board.setEEPROM(image);
+  send(device, kDriverControlSelfTest);
+  EXPECT_TRUE(takeCode(status, -200152));
+}
+
+TEST_F(QenxDriver, ABadChecksumBlocksAnOrdinaryCommitButNotAForcedOne) {
+  auto image = board.getEEPROM();
+  image.bytes[0] ^= 1;
+  board.setEEPROM(image);
+  send(device, kDriverControlReset);
+  auto task = makeTask();
+  task.reserve(status);
+  ASSERT_TRUE(isClean(status));
+
+  for (int round = 0; round < 2; ++round) {
+    task.control(task.controller, kControlCommit, status);
+    EXPECT_TRUE(takeCode(status, -200152));
+    task.control(task.controller, kAIControllerForcedCommit, status);
+    task.control(task.controller, kControlUncommit, status);
+    EXPECT_TRUE(isClean(status));
+  }
+}
+
+TEST_F(QenxDriver, ReloadsTheConstantsFromTheEEPROM) {
+  auto image = board.getEEPROM();
+  image.bytes[54 + 4 * 3] = 0x42;
+  board.setEEPROM(image);
+  send(device, kDriverControlReloadCalibration);
+  EXPECT_EQ(board.getRegister(21 + 3), 0x42U);
+}
+
+TEST_F(QenxDriver, ARoutedStartTriggerHoldsTheStartBackUntilACalibrationResetsIt) {
+  const auto startsByItself = [&] {
+    auto task = makeTask();
+    task.reserve(status);
+    task.commit(status);
+    task.start(status);
+    return board.isAcquiring();
+  };
+  tPoolOfRoutingPools::connect(device.getGUID(), "PXI_Trig0", "TKR/AI/AI_START1_Raw", 0, status);
+  EXPECT_FALSE(startsByItself());
+  send(device, kDriverControlBeginCalibration);
+  EXPECT_TRUE(startsByItself());
+  EXPECT_TRUE(isClean(status));
+}
+
+class BareQenxDriver : public tDeviceTest {
+ protected:
+  void createHardware(const tKernelCapabilities& record, std::size_t blockSize = 100) {
+    tStatus2 overflow;
+    tFixedSizeControlParameterBlock block(blockSize, status);
+    record.writeExternal(block, overflow);
+    send(device, kDriverControlCreateHardware, &block);
+  }
+
+  tKernelCapabilities recordOfBoard() {
+    tKernelCapabilities record;
+    record.fillFromCaps(&capsOf(board), status);
+    return record;
+  }
+
+  nSim::tQenxBoard& board = plugInQenx();
+  tInstalledDevice& device = install(board, {.bringUp = tInstalledDevice::kAttachOnly});
+};
+
+TEST_F(BareQenxDriver, AnswersEveryCodeWithoutHardware) {
+  const i32 kAnswers[] = {0,       -223001, 0,       -223001, 0,       -223001, 0, -223001,
+                          -200020, -223001, -223001, 0,       -223001, -223001, 0};
+  for (u32 code = 0; code < std::size(kAnswers); ++code) {
+    send(device, code);
+    EXPECT_TRUE(takeCode(status, kAnswers[code])) << code;
+  }
+  EXPECT_EQ(board.getAccessCount(), 0U);
+}
+
+TEST_F(BareQenxDriver, ABadCapabilityRecordCreatesNothing) {
+  createHardware(recordOfBoard(), 60);
+  EXPECT_TRUE(takeCode(status, kErrorOverflow));
+  auto record = recordOfBoard();
+  record.aiChannelCount = 9;
+  createHardware(record);
+  EXPECT_TRUE(takeCode(status, -223002));
+  EXPECT_EQ(board.getAccessCount(), 0U);
+}
+
+TEST_F(BareQenxDriver, CreatingAgainTakesTheOldHardwareDown) {
+  createHardware(recordOfBoard());
+  const u32 handles = openHandlesOf(board);
+  send(device, kDriverControlRegister);
+  createHardware(recordOfBoard());
+  send(device, kDriverControlRegister);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(openHandlesOf(board), handles);
+  EXPECT_EQ(board.getTuningWord(), 0x20000000U);
+}
+
+TEST_F(BareQenxDriver, ItsTimerIsRegisteredForAsLongAsItLives) {
+  const tTimerIdentifier id(device.getGUID(), "AISubsystemTimer", 0);
+  EXPECT_TRUE(tShareableCompositeTimerRegistrar::isRegistered(id, status));
+  uninstall(device);
+  EXPECT_FALSE(tShareableCompositeTimerRegistrar::isRegistered(id, status));
+}
+
+TEST_F(BareQenxDriver, TheCapabilityRecordTravelsInTheDocumentedForm) {
+  const std::string name = "nKTVIBR100::tPXILarxRoutableRegistrarAdaptor";
+  tKernelCapabilities record;
+  tFixedSizeControlParameterBlock block(record.fillFromCaps(nKTVIBCAPS100::findCaps(0x5A33, status), status), status);
+  EXPECT_EQ(block.getStorage().size(), name.size() + 27);
+  record.writeExternal(block, status);
+  EXPECT_EQ(block.readString(status), name);
+  for (const u32 word : {2, 2, 1125899906, 64, 171073}) EXPECT_EQ(block.readU32(status), word);
+  for (const u8 byte : {2, 1}) EXPECT_EQ(block.readU8(status), byte);
+
+  EXPECT_EQ(record.fillFromCaps(nullptr, status), 0xFFFFFFFF);
+  EXPECT_TRUE(takeCode(status, -223001));
+}
+
+}  // namespace
+}  // namespace nKTVIBR100

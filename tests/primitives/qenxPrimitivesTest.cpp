@@ -1,0 +1,274 @@
+#include <gmock/gmock.h>
+
+#include "core/controlCodes.h"
+#include "core/names.h"
+#include "platform/os/tClock.h"
+#include "platform/routing/tPoolOfRoutingPools.h"
+#include "platform/streams/streamAccess.h"
+#include "primitives/tSupervisorFrame.h"
+#include "settings/tOverloadQenAPrimitiveSettings.h"
+#include "tests/support/tQenxTest.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+using nSim::tFault;
+using nSim::tWrites;
+
+class QenxPrimitives : public tQenxTest {
+ protected:
+  // The board registers that one control code writes.
+  tWrites writesOf(const nKTWUL100::tPrimitiveSettings& settings, u32 code) {
+    board.recordTraffic();
+    task.control(settings, code, status);
+    return registerWrites(board.takeTraffic());
+  }
+
+  nHost::tQenxAcquisition task = makeTask();
+};
+
+TEST_F(QenxPrimitives, WhatGoesWrongOnTheBoardReachesTheReader) {
+  task.reserve(status);
+  for (const auto& [fault, code] : {std::pair{tFault::kInputOverrun, -200361},
+                                    {tFault::kLostCompletion, -223013},
+                                    {tFault::kNeverFinishes, nKTFEN100::kErrorStreamTimedOut}}) {
+    board.setFault(fault);
+    task.acquire(status);
+    EXPECT_TRUE(takeCode(status, code));
+    board.repair();
+    EXPECT_EQ(task.acquire(status).size(), 256U);
+    EXPECT_TRUE(isClean(status));
+  }
+}
+
+TEST_F(QenxPrimitives, EventsThatAreSwitchedOffNeverReachTheReader) {
+  task.controller.reportErrors = 0;
+  task.events.disableDoneInterrupt = 1;
+  task.reserve(status);
+  task.acquire(status);
+  EXPECT_TRUE(takeCode(status, nKTFEN100::kErrorStreamTimedOut));
+  board.setFault(tFault::kInputOverrun);
+  task.acquire(status);
+  EXPECT_TRUE(takeCode(status, nKTFEN100::kErrorStreamTimedOut));
+}
+
+TEST_F(QenxPrimitives, ARepeatedCommitAttachesAndSubscribesOnce) {
+  task.reserve(status);
+  task.commit(status);
+  const u32 handles = openHandlesOf(board);
+  task.control(task.events, kControlCommit, status);
+  EXPECT_TRUE(takeCode(status, -223006));
+  task.control(task.controller, kControlCommit, status);
+  EXPECT_TRUE(takeCode(status, -223006));
+  EXPECT_EQ(openHandlesOf(board), handles);
+
+  task.start(status);
+  board.recordTraffic();
+  task.read(status);
+  EXPECT_TRUE(isClean(status));
+  constexpr u32 kClearAIFIFOWindow = 83;
+  EXPECT_THAT(timingWrites(board.takeTraffic()), testing::Contains(testing::Key(kClearAIFIFOWindow)).Times(1));
+}
+
+TEST_F(QenxPrimitives, TheControllerRefusesAnInhibitedCommitAndUnknownCodes) {
+  task.controller.inhibitCommit = 1;
+  task.reserve(status);
+  task.control(task.controller, kControlCommit, status);
+  EXPECT_TRUE(takeCode(status, -200757));
+  task.control(task.controller, 5, status);
+  EXPECT_TRUE(takeCode(status, -223000));
+}
+
+TEST_F(QenxPrimitives, TheStartWaitsForTheClockToSettle) {
+  task.dds.extraSettleTime = 300'000;
+  task.reserve(status);
+  task.commit(status);
+  const u64 committed = tClock::now();
+  task.start(status);
+  EXPECT_THAT((tClock::now() - committed) / 1000, testing::AllOf(testing::Ge(300'758), testing::Le(305'000)));
+}
+
+TEST_F(QenxPrimitives, TheChannelSwitchesAreWrittenInOrderAndOnlyWhenTheyChange) {
+  task.channels.register1ChannelBits = {0, 0, 1, 2, 0, 0, 0, 0};
+  task.channels.register1Bit8 = 1;
+  task.channels.register13ChannelBits = {0, 7, 0, 0, 0, 0, 0, 1};
+  task.reserve(status);
+  EXPECT_EQ(writesOf(task.channels, kControlCommit),
+            (tWrites{{1, 0x104}, {1, 0x10C}, {12, 0xFF}, {13, 0x82}, {11, 1}}));
+  task.control(task.channels, kControlUncommit, status);
+  EXPECT_EQ(writesOf(task.channels, kControlCommit), tWrites{});
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(QenxPrimitives, BadChannelListsWriteNothing) {
+  task.reserve(status);
+  for (const auto& [list, code] : {std::pair{tChannelList{0, 2, 2, 0, 0, 0, 0, 0}, -223046}, {{1, 0, 0}, -223002}}) {
+    task.channels.register1ChannelBits = list;
+    task.update(task.channels, status);
+    EXPECT_EQ(writesOf(task.channels, kControlCommit), tWrites{});
+    EXPECT_TRUE(takeCode(status, code));
+  }
+}
+
+TEST_F(QenxPrimitives, TheTriggerIsProgrammedOnlyWhenEnabled) {
+  task.trigger.triggerSource = 5;
+  task.trigger.triggerCondition = 3;
+  task.trigger.triggerLevelA = -2;
+  task.trigger.triggerLevelB = 0x123456;
+  task.trigger.triggerControl = 1;
+  task.reserve(status);
+  EXPECT_EQ(writesOf(task.trigger, kControlCommit), tWrites{});
+
+  task.trigger.triggerEnable = 1;
+  task.update(task.trigger, status);
+  // A commit in the wrong state still programs the board.
+  EXPECT_EQ(writesOf(task.trigger, kControlCommit),
+            (tWrites{{0, 5}, {2, 3}, {3, 0xFFFE}, {5, 0xFF}, {4, 0x3456}, {6, 0x12}, {14, 1}}));
+  EXPECT_TRUE(takeCode(status, -223006));
+}
+
+TEST_F(QenxPrimitives, AStoppedClockGetsItsDefaultWordBackAtUncommit) {
+  task.dds.tuningWord = 0x01020304;
+  task.reserve(status);
+  EXPECT_EQ(writesOf(task.dds, kControlCommit), (tWrites{{18, 0}, {18, 1}, {18, 2}, {18, 3}, {18, 4}}));
+  task.control(task.dds, kControlUncommit, status);
+  EXPECT_EQ(writesOf(task.dds, kControlCommit), tWrites{});
+  task.control(task.dds, kControlUncommit, status);
+
+  // The supervisor merges, so this leaves its timers and its peer as they are.
+  tDDSQenAPrimitiveSettings change;
+  change.setRuntimePrimitiveID(task.dds.getRuntimePrimitiveID(status), status);
+  change.stop = true;
+  task.update(change, status);
+  task.control(task.dds, kControlCommit, status);
+  EXPECT_EQ(board.getTuningWord(), 0U);
+  task.control(task.dds, kControlUncommit, status);
+  EXPECT_EQ(board.getTuningWord(), 0x20000000U);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(QenxPrimitives, AFailedClockCommitLeavesNoTimerInTheNextOnesWay) {
+  task.reserve(status);
+  tHeapMonitor::failRequest(1);
+  task.control(task.dds, kControlCommit, status);
+  EXPECT_TRUE(takeCode(status, -223000));
+  task.control(task.dds, kControlCommit, status);
+  EXPECT_TRUE(isClean(status));
+  task.control(task.dds, kControlCommit, status);
+  EXPECT_TRUE(takeCode(status, -223011));
+}
+
+TEST_F(QenxPrimitives, OverloadsAreReportedOnceAndForgottenAtAStart) {
+  tOverloadQenAPrimitiveSettings overload;
+  task.add(overload, kOverloadQenAName, status);
+  task.reserve(status);
+  const auto readMask = [&](std::size_t room = 4) {
+    nKTWUL100::tFixedSizeControlParameterBlock out(room, status);
+    task.control(overload, kOverloadReadAndClearMask, status, nullptr, &out);
+    return out.readU32(status);
+  };
+
+  board.raiseOverload(0, 0);
+  board.raiseOverload(7, 1);
+  readMask(2);
+  EXPECT_TRUE(takeCode(status, kErrorOverflow));
+  EXPECT_EQ(readMask(), 0x81U);
+  EXPECT_EQ(readMask(), 0U);
+
+  board.raiseOverload(3, 0);
+  task.control(overload, kControlCommit, status);
+  task.control(overload, kControlStart, status);
+  EXPECT_EQ(readMask(), 0U);
+  task.control(overload, kOverloadReadAndClearMask, status);
+  EXPECT_TRUE(takeCode(status, -223001));
+}
+
+// A supervisor without a runtime, so that its calls can come in any order.
+class SupervisorFrame : public QenxPrimitives, public iPeerLookup {
+ protected:
+  std::unique_ptr<iPrimitiveSupervisor> initialized(const nKTWUL100::tPrimitiveSettings& settings) {
+    auto supervisor =
+        nKTKLM100::createByName<iPrimitiveSupervisor>(settings.getSupervisorClassName(status), status.code());
+    supervisor->initialize(settings, nullptr, status);
+    return supervisor;
+  }
+
+  iPrimitiveSupervisor* findPeer(u32 /*primitiveID*/) override { return peer; }
+
+  iPrimitiveSupervisor* peer = nullptr;
+};
+
+TEST_F(SupervisorFrame, NeverTouchesHardwareThatItDoesNotHold) {
+  const auto adc = initialized(task.adc);
+  adc->link(*this, status);
+  const u64 accesses = board.getAccessCount();
+  for (int round = 0; round < 2; ++round) {
+    adc->bind(status);
+    EXPECT_TRUE(takeCode(status, -223006));
+    adc->control(kControlCommit, nullptr, nullptr, status);
+    EXPECT_TRUE(takeCode(status, -223006));
+    adc->reserve(status);
+    adc->unreserve(status);
+    EXPECT_TRUE(isClean(status));
+  }
+  EXPECT_EQ(board.getAccessCount(), accesses);
+
+  initialized(task.controller)->control(kAIControllerForcedCommit, nullptr, nullptr, status);
+  EXPECT_TRUE(takeCode(status, -223001));
+}
+
+TEST_F(SupervisorFrame, AFailedReserveLeavesNothingReserved) {
+  const auto unlinked = initialized(task.adc);
+  unlinked->reserve(status);
+  EXPECT_TRUE(takeCode(status, -223006));
+
+  auto misnamed = task.trigger;
+  misnamed.resourceIdentifier = task.adc.resourceIdentifier.get();
+  const auto trigger = initialized(misnamed);
+  trigger->link(*this, status);
+  trigger->reserve(status);
+  EXPECT_TRUE(takeCode(status, -89000));
+  expectToAcquire();
+}
+
+TEST_F(SupervisorFrame, ReleasesWhatItReservedEvenAfterAnErrorOrNewSettings) {
+  const auto adc = initialized(task.adc);
+  adc->link(*this, status);
+  adc->reserve(status);
+  adc->updateSettings(tADCConfigQenAPrimitiveSettings(), status);
+  adc->updateSettings(task.dds, status);
+  adc->unreserve(status);
+  EXPECT_TRUE(takeCode(status, -89000));
+  expectToAcquire();
+}
+
+TEST_F(SupervisorFrame, RefusesMissingAndWrongPeers) {
+  const auto dds = initialized(task.dds);
+  dds->link(*this, status);
+  EXPECT_TRUE(takeCode(status, -223001));
+  peer = dds.get();
+  dds->link(*this, status);
+  EXPECT_TRUE(takeCode(status, -89000));
+
+  peer = nullptr;
+  const auto controller = initialized(task.controller);
+  controller->link(*this, status);
+  EXPECT_TRUE(takeCode(status, -89000));
+
+  task.controller.waitTimer = tTimerIdentifier();
+  initialized(task.controller);
+  EXPECT_TRUE(takeCode(status, -223010));
+}
+
+TEST_F(SupervisorFrame, CleanupStopsAndUncommits) {
+  task.reserve(status);
+  task.commit(status);
+  task.start(status);
+  task.getRuntime()->getPrimitive(task.controller.getRuntimePrimitiveID(status), status)->cleanup(status);
+  EXPECT_FALSE(board.isAcquiring());
+  task.control(task.controller, kControlCommit, status);
+  EXPECT_TRUE(isClean(status));
+}
+
+}  // namespace
+}  // namespace nKTVIBR100

@@ -1,0 +1,41 @@
+#include "tests/support/tDeviceTest.h"
+
+#include "platform/framework/tResourcePool.h"
+
+namespace nKTVIBR100 {
+
+tDeviceTest::~tDeviceTest() {
+  _devices.clear();
+  EXPECT_TRUE(nKTWUL100::tResourcePool::instance(status.clear())->isEmpty());
+}
+
+tInstalledDevice& tDeviceTest::install(nSim::tBoard& board, const tInstallOptions& options) {
+  const nSim::tFamily family = board.getModel().family;
+  if (family == nSim::tFamily::kLarx) {
+    driverDirectory();
+    board.powerCycle();
+  }
+  return _devices.emplace_back(nKTWUL120::tDeviceDescription{deviceNumberOf(board), options.name,
+                                                             nHost::driverClassesOf(family), options.hostName},
+                               status, options.bringUp);
+}
+
+void tDeviceTest::uninstall(const tInstalledDevice& device) {
+  _devices.remove_if([&](const tInstalledDevice& each) { return &each == &device; });
+}
+
+void tDeviceTest::send(const tInstalledDevice& device, u32 code, nKTWUL100::iControlParameterBlock* in,
+                       nKTWUL100::iControlParameterBlock* out) {
+  nKTWUL120::tDriverProxy(device.getGUID()).control(code, in, out, status);
+}
+
+const nKTVIBCAPS100::tCaps& tDeviceTest::capsOf(const nSim::tBoard& board) {
+  tStatus2 status;
+  return *nKTVIBCAPS100::findCaps(board.getProductID(), status);
+}
+
+const nHost::tDriverDirectory& tDeviceTest::driverDirectory() {
+  return _driverDirectory ? *_driverDirectory : _driverDirectory.emplace();
+}
+
+}  // namespace nKTVIBR100

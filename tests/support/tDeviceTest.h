@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+
+#include "caps/tCaps.h"
+#include "host/installation.h"
+#include "tests/support/tBoardTest.h"
+
+namespace nKTVIBR100 {
+
+using nKTWUL120::tInstalledDevice;
+
+// Runs a test with simulated boards in service. It fails if a resource is still in the pool once they have gone.
+class tDeviceTest : public tBoardTest {
+ protected:
+  ~tDeviceTest() override;
+
+  struct tInstallOptions {
+    std::string name = "Dev1";
+    std::string hostName{};
+    tInstalledDevice::tBringUp bringUp = tInstalledDevice::kRunInitializer;
+  };
+
+  // Reports through `status`. A Larx board is power-cycled first, so that it needs its download.
+  tInstalledDevice& install(nSim::tBoard& board, const tInstallOptions& options);
+  tInstalledDevice& install(nSim::tBoard& board) { return install(board, {}); }
+  void uninstall(const tInstalledDevice& device);
+
+  // A driver control code; reports through `status`.
+  void send(const tInstalledDevice& device, u32 code, nKTWUL100::iControlParameterBlock* in = nullptr,
+            nKTWUL100::iControlParameterBlock* out = nullptr);
+
+  static const nKTVIBCAPS100::tCaps& capsOf(const nSim::tBoard& board);
+  const nHost::tDriverDirectory& driverDirectory();
+
+ private:
+  std::optional<nHost::tDriverDirectory> _driverDirectory;
+  std::list<tInstalledDevice> _devices;
+};
+
+}  // namespace nKTVIBR100
