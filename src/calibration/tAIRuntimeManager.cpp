@@ -63,9 +63,9 @@ void tAIRuntimeManager::buildRuntimeSpecification(tStatus2& status) {
                 std::string("nKTVIBR::") + _origin.file + "::", _caps->aiCaps->bytesPerSample, status);
 }
 
-bool tAIRuntimeManager::accepts(u32 channel, f64 sampleRate, u32 sampleCount, tStatus2& status) const {
+bool tAIRuntimeManager::accepts(u32 channel, f64 sampleRate, tStatus2& status) const {
   if (!isPrepared(status)) return false;
-  if (channel >= _channelCount || !std::isfinite(sampleRate) || sampleRate <= 0 || sampleCount == 0) {
+  if (channel >= _channelCount || !std::isfinite(sampleRate) || sampleRate <= 0) {
     _origin.raise(status, kErrorBadParameter);
   }
   return status.isNotFatal();

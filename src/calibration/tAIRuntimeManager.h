@@ -10,11 +10,11 @@ namespace nKTVIBR100 {
 
 // The calibration's acquisition from one input at a time: prepare, then any number of configure and read, then
 // unprepare. Each family adds its converter's primitives and its own configure, which touches no hardware and refuses
-// a channel that the board lacks, a count of 0 and a rate that is not positive and finite with kErrorBadParameter.
+// a channel that the board lacks and a rate that is not positive and finite with kErrorBadParameter.
 class tAIRuntimeManager : public tMeasurementRuntime {
  public:
   // Commits the chain, lets the input settle for 1.125 s, takes the configured number of samples and leaves the chain
-  // idle, also after a failure. It needs a configure that has succeeded since the prepare.
+  // idle, also after a failure. It needs a configure since the prepare, with a count above 0.
   void read(std::span<i32> samples, tStatus2& status);
 
  protected:
@@ -30,7 +30,7 @@ class tAIRuntimeManager : public tMeasurementRuntime {
   virtual void changeRate(f64 sampleRate, tStatus2& status) = 0;
 
   // The first and the last step of a configure.
-  bool accepts(u32 channel, f64 sampleRate, u32 sampleCount, tStatus2& status) const;
+  bool accepts(u32 channel, f64 sampleRate, tStatus2& status) const;
   void configureTiming(f64 sampleRate, u32 sampleCount, tStatus2& status);
 
   // One entry for each input.

@@ -117,7 +117,7 @@ void tMeasurementRuntime::requestAnyway(u32 code, const tPrimitives& primitives,
   }
 }
 
-void tMeasurementRuntime::waitNineEighths(u64 eighth, tTimerTimeUnit unit) {
+void waitNineEighths(u64 eighth, tTimerTimeUnit unit) {
   constexpr u32 kSteps = 9;
   for (u32 step = 0; step < kSteps; ++step) sleepFor<tTimerEfficient>(eighth, unit);
 }

@@ -8,6 +8,9 @@
 
 namespace nKTVIBR100 {
 
+// Waits for a period and an eighth more, in steps of an eighth.
+void waitNineEighths(u64 eighth, tTimerTimeUnit unit);
+
 // A task of the calibration's own: a chain of the device's primitives, and the stream and DMA that carry its samples.
 // While it is prepared nobody else can have that chain. For one thread at a time.
 class tMeasurementRuntime : public tHeapObject {
@@ -76,8 +79,6 @@ class tMeasurementRuntime : public tHeapObject {
   // Reaches every primitive whatever fails; the first error stays.
   void requestAnyway(u32 code, const tPrimitives& primitives, tStatus2& status);
   void synchronize(tStatus2& status) { _runtime->synchronize(status); }
-  // Waits for a period and an eighth more, in steps of an eighth.
-  static void waitNineEighths(u64 eighth, tTimerTimeUnit unit);
 
   const tOrigin _origin;
   const tGUID _device;

@@ -76,7 +76,7 @@ void tAIRuntimeManagerLarx::specifyConverterChain() {
 
 void tAIRuntimeManagerLarx::configure(u32 channel, f64 sampleRate, u32 sampleCount, u32 inputMode, u32 rangeIndex,
                                       u32 calibrationSource, u32 fieldEValue, tStatus2& status) {
-  if (!accepts(channel, sampleRate, sampleCount, status)) return;
+  if (!accepts(channel, sampleRate, status)) return;
   _channels.channelEnables = withEntry(listOf(0), channel, 1);
   _channels.calibrationConnect = withEntry(listOf(kOnInput), channel, inputMode);
   _channels.rangeCodes = withEntry(_channels.rangeCodes.get(), channel, rangeIndex);

@@ -50,7 +50,7 @@ void tAIRuntimeManagerQenx::specifyConverterChain() {
 
 void tAIRuntimeManagerQenx::configure(u32 channel, f64 sampleRate, u32 sampleCount, u32 inputMode,
                                       u32 calibrationSource, tStatus2& status) {
-  if (!accepts(channel, sampleRate, sampleCount, status)) return;
+  if (!accepts(channel, sampleRate, status)) return;
   _channels.register11ChannelBits = withEntry(listOf(0), channel, 1);
   _channels.register1ChannelBits = withEntry(listOf(kOnInput), channel, inputMode);
   if (inputMode == kOnCalibrationSource) _channels.register1Bit8 = calibrationSource;
