@@ -7,6 +7,8 @@
 constexpr u32 kBusWriteFlags = 0x40000000;
 constexpr u32 kBusReadFlags = 0xC0000000;
 
+constexpr u32 kNoDeviceNumber = 0xFFFFFFFF;
+
 // The handle of a mapped address space; 0 is none.
 using tAddressSpace = u32;
 

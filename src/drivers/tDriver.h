@@ -44,6 +44,11 @@ class tDriver : public tBrokerClass<tDriver, nKTWUL100::iDriver> {
   bool requireOnline(tStatus2& status) const;
   bool requireHardware(tStatus2& status) const;
 
+  // A family with outputs adds to these two.
+  virtual std::unique_ptr<iRoutableResource> createAORoutable(tStatus2& status);
+  // A calibration must not depend on the routes that the last task left behind.
+  virtual void resetRouting() { _aiController->routing = {}; }
+
   const tFamily _family;
   tGUID _guid;
   u32 _deviceNumber = kNoDeviceNumber;
@@ -62,13 +67,10 @@ class tDriver : public tBrokerClass<tDriver, nKTWUL100::iDriver> {
   tOwnedPrimitive<tAIEventGenerator> _aiEventGenerator{kAIEventGeneratorName};
 
  private:
-  static constexpr u32 kNoDeviceNumber = 0xFFFFFFFF;
-
   // The family's share of creating the hardware, in order; the first two answer whether to go on.
   virtual bool createRegisterMap(tStatus2& status) = 0;
   virtual bool createPrimitives(tStatus2& status) = 0;
   virtual std::unique_ptr<iRoutableResource> createRegisterMapRoutable(tStatus2& status) = 0;
-  virtual std::unique_ptr<iRoutableResource> createAORoutable(tStatus2& status);
   // And of destroying it, however much of it exists.
   virtual void destroyPrimitives() = 0;
   virtual void destroyRegisterMap() = 0;
@@ -79,8 +81,6 @@ class tDriver : public tBrokerClass<tDriver, nKTWUL100::iDriver> {
                               tStatus2& status) = 0;
   // Only while online.
   virtual void selfTest(tStatus2& status) = 0;
-  // A calibration must not depend on the routes that the last task left behind.
-  virtual void resetRouting() { _aiController->routing = {}; }
   // Any code that the families do not share.
   virtual void controlFamily(u32 code, iControlParameterBlock* out, tStatus2& status) = 0;
 

@@ -36,6 +36,10 @@ struct tSupervisorTraits {
   i32 wrongSettingsCode = nKTKLM100::kErrorBadCast;
 };
 
+// Those of most supervisors on the output side.
+constexpr tSupervisorTraits kOutputSupervisorTraits{.restartsOnInitialize = true,
+                                                    .wrongSettingsCode = kErrorUnexpected};
+
 // The life cycle that all supervisors share. Each operation does its work first and then moves the tracker, so one that
 // comes in the wrong state still acts before it reports kErrorIllegalTransition. Derive from it through tSupervisorOf.
 class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervisor> {

@@ -4,6 +4,7 @@
 #include "core/tModuleStatic.h"
 #include "core/tShareableCompositeTimerRegistrar.h"
 #include "primitives/shared/tAIEventGenerator.h"
+#include "primitives/shared/tControllerSupervisor.h"
 
 namespace nKTVIBR100 {
 
@@ -59,11 +60,15 @@ void tAIController::onTransferComplete(tStatus2& status) {
 namespace {
 
 class tAIControllerPrimitiveSupervisor final
-    : public tSupervisorOf<tAIControllerPrimitiveSupervisor, tAIControllerPrimitiveSettings, tAIController> {
+    : public tControllerSupervisor<tAIControllerPrimitiveSupervisor, tAIControllerPrimitiveSettings, tAIController,
+                                   tAIEventGeneratorPrimitiveSupervisor> {
  public:
+  static constexpr i32 kMissingGeneratorCode = nKTKLM100::kErrorBadCast;
+  static constexpr i32 kUnlinkedCode = kErrorIllegalTransition;
+
   void updateSettings(const iPrimitiveSettings& incoming, tStatus2& status) override {
     const std::lock_guard lock(_settingsMutex);
-    tSupervisorOf::updateSettings(incoming, status);
+    tControllerSupervisor::updateSettings(incoming, status);
     require(findWaitTimer(status), kErrorUnexpected, status);
   }
 
@@ -79,52 +84,23 @@ class tAIControllerPrimitiveSupervisor final
     return tShareableCompositeTimerRegistrar::findTimer(settings().waitTimer.get(), status);
   }
 
-  void onLink(iPeerLookup& peers, tStatus2& status) override {
-    _generator = findPeer<tAIEventGeneratorPrimitiveSupervisor>(peers, settings().eventGeneratorPrimitiveID.get(),
-                                                                nKTKLM100::kErrorBadCast, status);
-    _coordinator = findPeer<nKTJOX100::iDMATransferCoordinatorSupervisor>(
-        peers, settings().dmaTransferCoordinatorPrimitiveID.get(), kErrorUnexpected, status);
-  }
-
-  void onUnlink() override {
-    _generator = nullptr;
-    _coordinator = nullptr;
-  }
-
-  void onBind(tStatus2& status) override {
-    // The coordinator is the last that a link finds.
-    if (!require(_coordinator, kErrorIllegalTransition, status)) return;
-    hardware().setEventGenerator(_generator->getEventGenerator(), status);
-    hardware().setDMATransferCoordinator(_coordinator->getTransferCoordinator(status), status);
-  }
-
-  void onUnbind() override { hardware().clearEventGenerator(); }
-
   void onCommit(tStatus2& status) override {
     if (!hardware().isBound()) return _origin.raise(status, kErrorIllegalTransition);
     hardware().commit(status);
   }
-
-  void onStart(tStatus2& status) override { hardware().start(status); }
 
   void onStop(tStatus2& status) override {
     runAnyway(status, [&](tStatus2& own) { hardware().stopTiming(own); });
     runAnyway(status, [&](tStatus2& own) { hardware().pulseStopStrobe(own); });
   }
 
-  void onUncommit(tStatus2& status) override { hardware().uncommit(status); }
-
   void onCommand(u32 code, iControlParameterBlock* /*in*/, iControlParameterBlock* /*out*/, tStatus2& status) override {
     if (code != kAIControllerForcedCommit) return _origin.raise(status, kErrorUnexpected);
-    if (getHardware() == nullptr || !hardware().isBound()) return _origin.raise(status, kErrorNullPointer);
-    hardware().forceCommit(status);
-    stepToCommitted(status);
+    commitForced(status);
   }
 
   // Only notify comes from another thread.
   std::mutex _settingsMutex;
-  tAIEventGeneratorPrimitiveSupervisor* _generator = nullptr;
-  nKTJOX100::iDMATransferCoordinatorSupervisor* _coordinator = nullptr;
 };
 
 tRegistered<tAIControllerPrimitiveSupervisor> registration;

@@ -5,7 +5,6 @@
 namespace nKTVIBR100 {
 namespace {
 
-constexpr u32 kNoDeviceNumber = 0xFFFFFFFF;
 constexpr i32 kAnyVector = -1;
 constexpr u32 kSharedInterrupt = 1;
 

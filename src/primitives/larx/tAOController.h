@@ -1,0 +1,54 @@
+#pragma once
+
+#include <mutex>
+
+#include "primitives/shared/tController.h"
+#include "primitives/tConfiguredBy.h"
+#include "settings/tAOControllerPrimitiveSettings.h"
+
+namespace nKTVIBR100 {
+
+// Programs, starts and halts the generation timing, and knows how far the generation has come.
+class tAOController final : public tController<tAOGenerationCompleteObserverSpecification>,
+                            public tConfiguredBy<tAOControllerPrimitiveSettings> {
+ public:
+  // The defaults run the generation from the board's own update clock, on a software start.
+  struct tRouting {
+    tSignalRoute updateClock{6, 0};
+    tSignalRoute startTrigger;
+  };
+
+  tAOController(tTKRHelper& timing, bool isCalibrationValid, tStatus2& status);
+  ~tAOController() override { disconnect(); }
+
+  // Both need the controller bound. A start waits up to half a second for the first samples to reach the FIFO.
+  void start(tStatus2& status);
+  void stop(tStatus2& status);
+  // In updates since the start. It is kept after a stop, until the next commit.
+  u64 getPosition(tStatus2& status);
+
+  void onError(i32 code, tStatus2& status) override;
+  void onTransferComplete(tStatus2& status) override;
+
+  tRouting routing;
+
+ private:
+  // Where the position comes from: what was last known, the chip's counters, or the length of the whole generation.
+  enum class tState { kAtRest, kRunning, kFinished };
+
+  void program(tStatus2& status) override;
+  void waitForSamples(tStatus2& status);
+  // These two need the mutex held.
+  void halt(const tStatus2& outcome, tStatus2& status);
+  void updatePosition(bool isArmed, tStatus2& status);
+
+  u32 _startSource = tTKRHelper::kSoftwareStart;  // as committed
+
+  // Guards the rest against the deferred service, and so is never held during a wait.
+  std::mutex _mutex;
+  tTKRHelper::tAOTiming _segments;  // as committed
+  tState _state = tState::kAtRest;
+  u64 _position = 0;
+};
+
+}  // namespace nKTVIBR100
