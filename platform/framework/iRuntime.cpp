@@ -162,7 +162,8 @@ class tRuntime final : public iRuntime, private iRuntimeFacade, private iPeerLoo
 
   // Holds the device's lock for one call. The call that first reserves something learns the device half way.
   struct tCall {
-    explicit tCall(tRuntime& runtime) : runtime(runtime) {
+    // Not inlined, or g++ 12 misses that the destructor takes the pointer back and warns of it.
+    [[gnu::noinline]] explicit tCall(tRuntime& runtime) : runtime(runtime) {
       if (runtime._device) lock.emplace(*runtime._device);
       outer = std::exchange(runtime._call, this);
     }
