@@ -76,7 +76,8 @@ TEST(CalibrationMaps, AnswerTheAddressesOfTheSelectedArea) {
   }
   EXPECT_TRUE(isClean(status));
 
-  for (const auto& [direction, kind, range] : {std::array{2U, 0U, 3U}, {0, 2, 3}, {0, 0, 2}, {0, 0, 9}, {1, 0, 0}, {1, 0, 4}}) {
+  for (const auto& [direction, kind, range] :
+       {std::array{2U, 0U, 3U}, {0, 2, 3}, {0, 0, 2}, {0, 0, 9}, {1, 0, 0}, {1, 0, 4}}) {
     EXPECT_EQ(larx.getConstantAddress(direction, kind, 0, range, status), 0);
     EXPECT_TRUE(takeCode(status, -223000));
   }

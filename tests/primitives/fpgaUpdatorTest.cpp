@@ -11,7 +11,7 @@ using nSim::tWrites;
 struct QenBUpdator : tQenxBench {
   QenBUpdator() : tQenxBench(nSim::kPCIQenB) {}
 
-  u32 gainOf(u32 channel) { return board.getRegister(29 + channel) << 16 | board.getRegister(21 + channel); }
+  u32 gainOf(u32 channel) { return (board.getRegister(29 + channel) & 0xFF) << 16 | board.getRegister(21 + channel); }
   u32 offsetOf(u32 channel) { return board.getRegister(45 + channel) << 16 | board.getRegister(37 + channel); }
 
   tFPGAUpdatorQenx updator{&helper, &eeprom, 4, status};

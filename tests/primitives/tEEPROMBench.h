@@ -52,7 +52,8 @@ class tCommanded {
   tBytes operator()(u32 code, const tBytes& input = {}, std::size_t outputSize = 0) {
     nKTWUL100::tFixedSizeControlParameterBlock in(input.size(), _status), out(outputSize, _status);
     in.writeBytes(input, _status);
-    runtime->getPrimitive(0, _status)->control(code, input.empty() ? nullptr : &in, outputSize == 0 ? nullptr : &out, _status);
+    runtime->getPrimitive(0, _status)
+        ->control(code, input.empty() ? nullptr : &in, outputSize == 0 ? nullptr : &out, _status);
     return {out.getStorage().begin(), out.getStorage().end()};
   }
 
