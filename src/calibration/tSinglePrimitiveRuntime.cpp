@@ -5,8 +5,6 @@
 namespace nKTVIBR100 {
 
 using nKTWUL100::tFixedSizeControlParameterBlock;
-using nKTWUL100::tRuntimeSpecificationChangeListFactory;
-using nKTWUL110::tRuntimeFactory;
 
 tSinglePrimitiveRuntime::~tSinglePrimitiveRuntime() {
   tStatus2 dropped;
@@ -15,15 +13,12 @@ tSinglePrimitiveRuntime::~tSinglePrimitiveRuntime() {
 
 void tSinglePrimitiveRuntime::open(tStatus2& status) {
   close(status);
+  _runtime.create(_hostName, status);
   if (status.isFatal()) return;
-  _runtime = tRuntimeFactory::createRuntime(_hostName, status);
-  _changeList = tRuntimeSpecificationChangeListFactory::createChangeList(status);
-  if (!_runtime || !_changeList) return _origin.raise(status, kErrorNullPointer);
 
-  _primitiveID = _runtime->newPrimitiveID(status);
+  _primitiveID = _runtime.newPrimitiveID(status);
   addPrimitive(status);
-  _runtime->applyChangeList(*_changeList, status);
-  _changeList->clear(status);
+  _runtime.applyChanges(status);
   _runtime->link(status);
   _runtime->reserve(status);
   _runtime->control({_primitiveID, nKTWUL100::kControlCommit}, nullptr, nullptr, status);
@@ -35,14 +30,7 @@ void tSinglePrimitiveRuntime::close(tStatus2& status) {
   if (std::exchange(_committed, false)) {
     _runtime->control({_primitiveID, nKTWUL100::kControlUncommit}, nullptr, nullptr, status);
   }
-  runAnyway(status, [&](tStatus2& own) {
-    const auto state = _runtime->getState(own);
-    if (state == nKTWUL110::kRuntimeReserved) _runtime->unreserve(own);
-    if (state != nKTWUL110::kRuntimeUnlinked) _runtime->unlink(own);
-    if (_primitiveID != nKTWUL100::kNoPrimitiveID) _runtime->releasePrimitiveID(_primitiveID, own);
-    tRuntimeFactory::destroyRuntime(_runtime, own);
-    tRuntimeSpecificationChangeListFactory::destroyChangeList(_changeList, own);
-  });
+  _runtime.destroy(status);
 }
 
 void tSinglePrimitiveRuntime::exchange(u32 code, tFields fields, std::span<const u8> data, std::span<u8> result,

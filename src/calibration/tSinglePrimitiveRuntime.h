@@ -3,9 +3,8 @@
 #include <concepts>
 #include <initializer_list>
 
-#include "core/common.h"
+#include "calibration/tPrivateRuntime.h"
 #include "core/littleEndian.h"
-#include "platform/framework/iRuntime.h"
 
 namespace nKTVIBR100 {
 
@@ -43,7 +42,7 @@ class tSinglePrimitiveRuntime : public tHeapObject {
     Settings settings;
     settings.setRuntimePrimitiveID(_primitiveID, status);
     settings.resourceIdentifier.set({_device, resourceName, 0}, status);
-    _changeList->addPrimitive(settings, Settings::kSupervisorClassName, nKTWUL100::kKernelEnvironment, status);
+    _runtime.changes().addPrimitive(settings, Settings::kSupervisorClassName, nKTWUL100::kKernelEnvironment, status);
   }
 
   // The data follow the fields. Once the command has been sent, the result is filled even if it failed.
@@ -60,8 +59,7 @@ class tSinglePrimitiveRuntime : public tHeapObject {
   tOrigin _origin;
   tGUID _device;
   std::string _hostName;
-  std::unique_ptr<nKTWUL110::iRuntime> _runtime;
-  std::unique_ptr<nKTWUL100::iRuntimeSpecificationChangeList> _changeList;
+  tPrivateRuntime _runtime;
   u32 _primitiveID = nKTWUL100::kNoPrimitiveID;
   bool _committed = false;
 };
