@@ -13,6 +13,9 @@ using nKTZEK100::tStatus2;
 
 constexpr const char* kComponentName = "ktvibcapsp";
 
+// Rates that differ by less than this are the same rate.
+constexpr f64 kRateTolerance = 0.000191;
+
 // For lowRatioUpperRate, on a converter that has only two modes.
 constexpr f64 kNoUpperRate = -1;
 

@@ -79,9 +79,10 @@ class InputRuntimeTest : public tMeasurementTest, public testing::WithParamInter
   }
 
   void configure(tAIRuntimeManager& input, u32 channel, tSource source = kInput, f64 rate = kRate, u32 count = kCount) {
-    if (isQenx()) return static_cast<tQenxInput&>(input).configure(channel, rate, count, source != kInput, source, status);
-    static_cast<tLarxInput&>(input).configure(channel, rate, count, source != kInput ? 1 : 2, kTenVoltInputRange, source,
-                                              1, status);
+    if (isQenx())
+      return static_cast<tQenxInput&>(input).configure(channel, rate, count, source != kInput, source, status);
+    static_cast<tLarxInput&>(input).configure(channel, rate, count, source != kInput ? 1 : 2, kTenVoltInputRange,
+                                              source, 1, status);
   }
   f64 measure(tAIRuntimeManager& input, u32 channel, tSource source = kInput) {
     configure(input, channel, source);
@@ -95,7 +96,8 @@ class InputRuntimeTest : public tMeasurementTest, public testing::WithParamInter
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Models, InputRuntimeTest, testing::Values(nSim::kPXIQenA, nSim::kPCIQenB, nSim::kPXILarA, nSim::kPXILarB));
+INSTANTIATE_TEST_SUITE_P(Models, InputRuntimeTest,
+                         testing::Values(nSim::kPXIQenA, nSim::kPCIQenB, nSim::kPXILarA, nSim::kPXILarB));
 
 TEST_P(InputRuntimeTest, MeasuresEachChannelOnEachSourceFromThisHostOrAnother) {
   const u32 channels = GetParam().inputCount;
@@ -288,7 +290,8 @@ TEST_F(LarxRuntimesTest, AnOutputHoldsItsLevelOnEachRangeAndTheInputReadsItBack)
     u32 range;
     f64 factor;
   };
-  const tCase cases[] = {{0, 6000000, 3, 1}, {1, -6000000, 3, 1}, {0, -3000000, 2, 0.1}, {1, 5000000, 1, 0.01}, {1, 0, 3, 1}};
+  const tCase cases[] = {
+      {0, 6000000, 3, 1}, {1, -6000000, 3, 1}, {0, -3000000, 2, 0.1}, {1, 5000000, 1, 0.01}, {1, 0, 3, 1}};
   for (const char* host : {"", kRemoteHost}) {
     const auto input = prepared<tLarxInput>(host);
     const auto output = prepared<tLarxOutput>(host);
@@ -311,7 +314,8 @@ TEST_F(LarxRuntimesTest, AnOutputHoldsItsLevelOnEachRangeAndTheInputReadsItBack)
 
 TEST_F(LarxRuntimesTest, AnOutputWorksThroughoutItsWindowOfRates) {
   const auto output = prepared<tLarxOutput>();
-  const std::pair<f64, u32> cases[] = {{1000, 128}, {1600.0001, 128}, {1600.0002, 64}, {25600, 8}, {102400, 2}, {102401, 1}};
+  const std::pair<f64, u32> cases[] = {{1000, 128}, {1600.0001, 128}, {1600.0002, 64},
+                                       {25600, 8},  {102400, 2},      {102401, 1}};
   i32 code = 0;
   for (const auto& [rate, factor] : cases) {
     EXPECT_EQ(tLarxOutput::selectInterpolationFactor(rate), factor) << rate;

@@ -8,10 +8,7 @@
 namespace nKTVIBR100 {
 
 // In hertz, with the slack that a rate has for having gone through a tuning word.
-constexpr bool isAtMost(f64 frequency, f64 limit) {
-  constexpr f64 kTolerance = 0.000191;
-  return frequency - limit <= kTolerance;
-}
+constexpr bool isAtMost(f64 frequency, f64 limit) { return frequency - limit <= nKTVIBCAPS100::kRateTolerance; }
 
 // The DDS runs as fast as it may at a power of two times a converter's clock, which a divider then brings down again.
 struct tDDSPlan {

@@ -18,8 +18,8 @@ constexpr u32 kOutputPath = 2;
 constexpr u32 kSmallestInputDivider = 2;
 constexpr u32 kSmallestOutputDivider = 1;
 
-// In hertz.
-constexpr f64 kTolerance = 0.000191;
+using nKTVIBCAPS100::kRateTolerance;
+
 constexpr f64 kCandidateResolution = 0.0001;
 constexpr f64 kLowestRate = 1000;
 
@@ -120,7 +120,7 @@ class tAIAOTimingArbitratorLarxPrimitiveSupervisor final
         const f64 limit = std::min<f64>(ideal, largestDivider(isInput));
         divider = isInput ? kSmallestInputDivider : kSmallestOutputDivider;
         while (2 * divider <= limit) divider *= 2;
-        fits = std::abs(rateOf(word, divider * clocksPerSample) - wanted) < kTolerance;
+        fits = std::abs(rateOf(word, divider * clocksPerSample) - wanted) < kRateTolerance;
       }
     }
     if (!fits) _origin.raiseWith(status, kErrorRateConflict, findPossibleRates(path, word, status));
@@ -135,8 +135,8 @@ class tAIAOTimingArbitratorLarxPrimitiveSupervisor final
       for (u32 divider = isInput ? kSmallestInputDivider : kSmallestOutputDivider; divider <= largestDivider(isInput);
            divider *= 2) {
         const f64 rate = rateOf(word, divider * clocksPerSample);
-        const bool isInside = rate - window.minimum > kTolerance && rate - window.maximum <= kTolerance;
-        if (isInside || (isSlowest && std::abs(rate - kLowestRate) < kTolerance)) {
+        const bool isInside = rate - window.minimum > kRateTolerance && rate - window.maximum <= kRateTolerance;
+        if (isInside || (isSlowest && std::abs(rate - kLowestRate) < kRateTolerance)) {
           rates.push_back({kPossibleRateUsage, std::floor(rate / kCandidateResolution) * kCandidateResolution});
         }
       }
