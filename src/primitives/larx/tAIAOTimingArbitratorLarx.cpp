@@ -20,6 +20,7 @@ constexpr u32 kSmallestOutputDivider = 1;
 
 using nKTVIBCAPS100::kRateTolerance;
 
+// In hertz.
 constexpr f64 kCandidateResolution = 0.0001;
 constexpr f64 kLowestRate = 1000;
 
