@@ -12,6 +12,8 @@ namespace nKTVIBR100 {
 // A status may be null. A map that found no device or no bus answers everything with kErrorDeviceNotFound.
 class tRegMap : public tHeapObject {
  public:
+  using tRegister = nKTVIBR100::tRegister;
+
   virtual ~tRegMap();
   tRegMap(const tRegMap&) = delete;
   tRegMap& operator=(const tRegMap&) = delete;

@@ -33,9 +33,9 @@ class tRegMapHelperLarx final : public tHeapObject, public iSerialLines {
   void setAODivider(u32 divisor, tStatus2& status);          // 1, 2, 4 ... 128
   void setRegister56Checked(u32 divisor, tStatus2& status);  // 2, 4, 8 ... 256
   void pulseRegister57Bit0(tStatus2& status);
-  // Sends the oscillator's trim, which is below 1024.
+  // Sends the oscillator's trim. Only the low 16 bits of the value count, and they must be below 1024.
   void writeSerialWord(u32 value, tStatus2& status);
-  void shiftOutSerialWord(u32 selector, u32 value, tStatus2& status);
+  void shiftOutSerialWord(u32 selector, u16 value, tStatus2& status);
 
   // Input converters.
   void setOversamplingRatio(u32 ratio, tStatus2& status);  // 64, 128 or 256

@@ -193,9 +193,10 @@ void tRegMapHelperLarx::commitWithSettling(tStatus2& status, bool force) {
   }
   if (status.isFatal()) return;
 
-  bool hasNewState = force;
-  for (tChannel& state : _channels) {
-    if (std::exchange(state.appliedState, state.requestedState) != state.requestedState) hasNewState = true;
+  bool hasNewState = false;
+  for (tChannel& state : std::span(_channels).first(_channelCount)) {
+    if (force || state.appliedState != state.requestedState) hasNewState = true;
+    state.appliedState = state.requestedState;
   }
   if (readOrZero(kTakesStatesDirectly, status) != 0) {
     writeChannelStates(status);

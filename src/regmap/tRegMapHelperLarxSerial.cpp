@@ -43,9 +43,11 @@ u32 tRegMapHelperLarx::readSerialDataIn(tStatus2& status) { return _map.read(kSe
 
 // Oscillator trim
 
-void tRegMapHelperLarx::writeSerialWord(u32 value, tStatus2& status) { shiftOutSerialWord(0, value, status); }
+void tRegMapHelperLarx::writeSerialWord(u32 value, tStatus2& status) {
+  shiftOutSerialWord(0, static_cast<u16>(value), status);
+}
 
-void tRegMapHelperLarx::shiftOutSerialWord(u32 selector, u32 value, tStatus2& status) {
+void tRegMapHelperLarx::shiftOutSerialWord(u32 selector, u16 value, tStatus2& status) {
   if (!accept(value < kTrimLimit, status, 4306) || !accept(selector == 0, status, 4322)) return;
   const u32 word = kTrimCommand | value << kTrimShift;
   _map.write(kSerialClock, 0, status, kForced);

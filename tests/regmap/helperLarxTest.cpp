@@ -165,7 +165,7 @@ TEST_F(LarAHelper, ARefusedArgumentHasItsOwnLineAndTouchesNothing) {
       {3795, [&] { helper.setChannelModeWithRegister59(2, 2, status); }},
       {3803, [&] { helper.setChannelModeWithRegister59(1, 2, status); }},
       {4306, [&] { helper.shiftOutSerialWord(1, 1024, status); }},
-      {4306, [&] { helper.writeSerialWord(0x10155, status); }},
+      {4306, [&] { helper.writeSerialWord(0x10400, status); }},
       {4322, [&] { helper.shiftOutSerialWord(1, 1023, status); }},
       {4442, [&] { helper.readChannelStatusBit1(2, status); }},
       {4488, [&] { helper.readChannelStatusBit0(2, status); }},
@@ -335,6 +335,8 @@ TEST_F(LarAHelper, TheTrimGoesOutAsOneFramedWord) {
   expected.push_back({43, 0x8});
   expectSteps({{[&] { helper.writeSerialWord(0x155, status); }, expected}});
   EXPECT_EQ(board.getTrim(), 0x155u);
+  helper.writeSerialWord(0x103FF, status);
+  EXPECT_EQ(board.getTrim(), 0x3FFu) << "only the low half of the value counts";
 }
 
 TEST_F(LarAHelper, EachStuckFlagOrCountdownHasItsOwnCodeLineAndLimit) {
