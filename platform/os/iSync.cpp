@@ -25,7 +25,7 @@ class tMutexSync final : public iSync, public tHeapObject {
 
 iSync* syncOpen(const tSyncParameters& parameters, i32* status) {
   if (parameters != kSyncMutex) storeCode(status, kErrorBadArgument);
-  return parameters != kSyncMutex || isFatal(status) ? nullptr : make<tMutexSync>(status).release();
+  return parameters != kSyncMutex || isFatal(status) ? nullptr : make<tMutexSync>(nullptr).release();
 }
 
 void syncClose(iSync* sync, i32* /*status*/) { delete static_cast<tMutexSync*>(sync); }

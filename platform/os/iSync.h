@@ -20,6 +20,6 @@ class PLATFORM_API iSync {
 using tSyncParameters = std::array<u32, 6>;
 constexpr tSyncParameters kSyncMutex{1, 0, 0, 0, 0, 0};
 
-// Null when there is no memory for it.
+// Null when there is no memory for it. That stores no code, so that the caller can raise one with its own origin.
 PLATFORM_API iSync* syncOpen(const tSyncParameters& parameters, i32* status);
 PLATFORM_API void syncClose(iSync* sync, i32* status);

@@ -50,7 +50,10 @@ tTKR::tTKR(u32 deviceNumber, u32 addressSpaceArgument, tStatus2* status) {
   _device = iDeviceTree::getDeviceTree()->getDevice(deviceNumber, &code);
   if (_device != nullptr) _bus = _device->getBus(&code);
   if (_bus != nullptr) _space = _bus->mapAddressSpace(0, 0, addressSpaceArgument, &code);
-  for (tGroupLock* group : groupLocks()) group->_sync = syncOpen(kSyncMutex, &code);
+  for (tGroupLock* group : groupLocks()) {
+    group->_sync = syncOpen(kSyncMutex, &code);
+    if (group->_sync == nullptr) storeCode(&code, kErrorOutOfMemory);
+  }
   if (::isFatal(code)) letGo();
   storeCode(codeOf(status), code);
 }

@@ -165,7 +165,7 @@ TEST_F(Registrar, RefusesEverythingWhileClosedButKeepsItsEntries) {
 
   tHeapMonitor::failRequest(1);
   tRegistrar::open(status);
-  EXPECT_TRUE(takeCode(status, -50352));
+  EXPECT_TRUE(takeCode(status, -50352, kRegistrarOrigin, 114));
   tRegistrar::open(status);
   EXPECT_TRUE(tRegistrar::isRegistered(id(0), status));
 }
