@@ -10,8 +10,7 @@ class ZIDERAV_API tAIChannelConfigQenAPrimitiveSettings final
   static constexpr const char* kClassName = "nKTVIBR100::tAIChannelConfigQenAPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAIChannelConfigQenAPrimitiveSupervisor";
 
-  tSetting<tChannelList>
-      register1ChannelBits;  // nonzero: onto the calibration source; within one pair of channels only
+  tSetting<tChannelList> register1ChannelBits;   // nonzero: onto the calibration source; one pair at most
   tSetting<tChannelList> register11ChannelBits;  // nonzero: the channel is acquired
   tSetting<tChannelList> register13ChannelBits;  // 0 or nonzero
   tSetting<tChannelList> register12ChannelBits;  // 0 or nonzero
