@@ -1,5 +1,8 @@
+#include <gmock/gmock.h>
+
 #include "core/controlCodes.h"
 #include "core/tShareableCompositeTimerRegistrar.h"
+#include "drivers/routables.h"
 #include "drivers/tKernelCapabilities.h"
 #include "host/signals.h"
 #include "platform/routing/tPoolOfRoutingPools.h"
@@ -219,6 +222,89 @@ TEST_F(BareQenxDriver, CreatingAgainTakesTheOldHardwareDown) {
   EXPECT_EQ(board.getTuningWord(), 0x20000000U);
 }
 
+TEST_F(BareQenxDriver, StartsTheClockBeforeItResetsTheConverters) {
+  board.recordTraffic();
+  auto record = recordOfBoard();
+  record.ddsWord = 0x01020304;
+  record.converterRatio = 256;
+  createHardware(record);
+  auto writes = registerWrites(board.takeTraffic());
+  std::erase_if(writes, [](const auto& write) { return write.first < 15 || write.first > 18; });
+  const nSim::tWrites expected{{17, 1}, {17, 0}, {18, 0}, {18, 1}, {18, 2},
+                               {18, 3}, {18, 4}, {15, 1}, {16, 0}, {16, 1}};
+  // The helper's defaults come first.
+  ASSERT_GE(writes.size(), expected.size());
+  EXPECT_EQ(nSim::tWrites(writes.end() - std::ssize(expected), writes.end()), expected);
+}
+
+TEST_F(BareQenxDriver, TheInitializerSendsNothingToADeviceThatTheStoreDoesNotDescribe) {
+  using nKTPEF100::tDeviceEntry;
+  struct tCountingDriver : nKTWUL100::iDriver {
+    void attach(const tGUID& /*device*/, i32 /*deviceNumber*/, tStatus2& /*status*/) override {}
+    void control(u32 /*code*/, iControlParameterBlock*, iControlParameterBlock*, tStatus2& status) override {
+      ++requests;
+      status.setCode(-1);
+    }
+    u32 requests = 0;
+  };
+  const struct {
+    std::optional<tDeviceEntry> entry;
+    i32 code;
+    u32 requests;
+  } kCases[] = {{std::nullopt, -50401, 0},
+                {tDeviceEntry{}, nKTPEF100::kResultNoSuchProperty, 0},
+                {tDeviceEntry{{{0x58C00010, 0x1234}}}, -223028, 0},
+                // A driver that fails to create its hardware is not asked to register it.
+                {tDeviceEntry{{{0x58C00010, board.getProductID()}}}, -1, 1}};
+
+  const auto initializer =
+      nKTKLM100::createByName<nKTWUL100::iDriverInitializer>("nKTVIBR100::tDriverInitializerQenA", status.code());
+  const tGUID guid(oskGenerateGUID(&status.code()));
+  for (const auto& each : kCases) {
+    tCountingDriver driver;
+    const nKTWUL100::tDriverRegistration registration(guid, driver);
+    std::optional<nKTPEF100::tConfiguredDevice> stored;
+    if (each.entry) stored.emplace(guid, nKTBAZ100::tCaseInsensitiveWString("Other"), *each.entry, status);
+    nKTWUL120::tDriverProxy proxy(guid);
+    initializer->initialize(proxy, status);
+    EXPECT_TRUE(takeCode(status, each.code));
+    EXPECT_EQ(driver.requests, each.requests) << each.code;
+  }
+}
+
+TEST_F(BareQenxDriver, TheAttributeCacheHandsChangedRoutesOverAtCommit) {
+  nKTTKR200::tTKR chip(deviceNumberOf(board), 0, nullptr);
+  tTKRHelper timing(chip);
+  tAIController controller(timing, true, status);
+  tRoutableAttributeCacheA cache(controller);
+  const auto words = [&] {
+    const auto& all = controller.routing;
+    std::vector<u32> listed;
+    for (const auto& route : {all.convertClock, all.startClock, all.stop, all.startTrigger, all.referenceTrigger,
+                              all.sampleInterval, all.secondSampleInterval, all.externalGate}) {
+      listed.insert(listed.end(), {route.source, route.polarity});
+    }
+    return listed;
+  };
+  const std::vector<u32> defaults{3, 1, 3, 0, 31, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+  // The zero stands where the second sample interval would have a polarity.
+  u32 value = 100;
+  for (const u32 identifier :
+       {0x40000006, 0x30000006, 0x0800000A, 0x4000000A, 0x2000000A, 0x3800000A, 0x0800000B, 0x4000000B, 0x2000000B,
+        0x3800000B, 0x38000006, 0x28000006, 0x38000009, 0, 0x08000009, 0x10000009}) {
+    cache.setAttribute(identifier, ++value, status);
+  }
+  EXPECT_EQ(words(), defaults);
+  cache.commit(status);
+  EXPECT_THAT(words(),
+              testing::ElementsAre(101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 0, 115, 116));
+
+  controller.routing = {};
+  cache.commit(status);
+  EXPECT_EQ(words(), defaults);
+}
+
 TEST_F(BareQenxDriver, ItsTimerIsRegisteredForAsLongAsItLives) {
   const tTimerIdentifier id(device.getGUID(), "AISubsystemTimer", 0);
   EXPECT_TRUE(tShareableCompositeTimerRegistrar::isRegistered(id, status));
@@ -226,7 +312,7 @@ TEST_F(BareQenxDriver, ItsTimerIsRegisteredForAsLongAsItLives) {
   EXPECT_FALSE(tShareableCompositeTimerRegistrar::isRegistered(id, status));
 }
 
-TEST_F(BareQenxDriver, TheCapabilityRecordTravelsInTheDocumentedForm) {
+TEST_F(BareQenxDriver, TheCapabilityRecordTravelsAsANameFiveWordsAndTwoBytes) {
   const std::string name = "nKTVIBR100::tPXILarxRoutableRegistrarAdaptor";
   tKernelCapabilities record;
   tFixedSizeControlParameterBlock block(record.fillFromCaps(nKTVIBCAPS100::findCaps(0x5A33, status), status), status);

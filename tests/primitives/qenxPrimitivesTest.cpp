@@ -5,7 +5,7 @@
 #include "platform/os/tClock.h"
 #include "platform/routing/tPoolOfRoutingPools.h"
 #include "platform/streams/streamAccess.h"
-#include "primitives/tSupervisorFrame.h"
+#include "primitives/shared/tAIEventGenerator.h"
 #include "settings/tOverloadQenAPrimitiveSettings.h"
 #include "tests/support/tQenxTest.h"
 
@@ -52,6 +52,18 @@ TEST_F(QenxPrimitives, EventsThatAreSwitchedOffNeverReachTheReader) {
   EXPECT_TRUE(takeCode(status, nKTFEN100::kErrorStreamTimedOut));
 }
 
+TEST_F(QenxPrimitives, ErrorReportingFollowsNewSettingsWhileTheTaskRuns) {
+  task.controller.reportErrors = 0;
+  task.reserve(status);
+  task.commit(status);
+  task.controller.reportErrors = 1;
+  task.update(task.controller, status);
+  board.setFault(tFault::kInputOverrun);
+  task.start(status);
+  task.read(status);
+  EXPECT_TRUE(takeCode(status, -200361));
+}
+
 TEST_F(QenxPrimitives, ARepeatedCommitAttachesAndSubscribesOnce) {
   task.reserve(status);
   task.commit(status);
@@ -86,6 +98,67 @@ TEST_F(QenxPrimitives, TheStartWaitsForTheClockToSettle) {
   const u64 committed = tClock::now();
   task.start(status);
   EXPECT_THAT((tClock::now() - committed) / 1000, testing::AllOf(testing::Ge(300'758), testing::Le(305'000)));
+}
+
+TEST_F(QenxPrimitives, ANotifyEndsTheWaitOfAStart) {
+  // Is called by the thread that sleeps.
+  struct tNotifier : iClockClient {
+    u64 catchUp() override {
+      tStatus2 own;
+      runtime->notify(primitiveID, 0, own);
+      return tClock::kNever;
+    }
+    nKTWUL110::iRuntime* runtime;
+    u32 primitiveID;
+  } notifier;
+  notifier.runtime = task.getRuntime();
+  notifier.primitiveID = task.controller.getRuntimePrimitiveID(status);
+
+  task.dds.extraSettleTime = 5'000'000;
+  task.reserve(status);
+  task.commit(status);
+  const u64 committed = tClock::now();
+  tClock::addClient(notifier);
+  task.start(status);
+  tClock::removeClient(notifier);
+  EXPECT_LT((tClock::now() - committed) / 1000, 100'000U);
+  EXPECT_TRUE(board.isAcquiring());
+}
+
+TEST_F(QenxPrimitives, ANewTuningWordWaitsUntilTheConvertersAreOverTheirReset) {
+  u64 released = 0;
+  board.watchBus([&](const nSim::tAccess& access) {
+    if (nSim::registerWrites({access}) == tWrites{{16, 1}}) released = tClock::now();
+  });
+  send(device, kDriverControlReset);
+  board.watchBus(nullptr);
+  task.dds.tuningWord = 0x10000000;
+  task.reserve(status);
+  task.control(task.dds, kControlCommit, status);
+  EXPECT_THAT((tClock::now() - released) / 1000, testing::AllOf(testing::Ge(176'000), testing::Le(180'000)));
+}
+
+TEST_F(QenxPrimitives, ARoutedSyncPulseReleasesTheClockOnceAndHoldsTheStartBack) {
+  nKTWEG210::tPoolOfRoutingPools::connect(device.getGUID(), "SyncPulse", "PXIQenAFPGA0/SyncPulseLine", 0, status);
+  task.dds.tuningWord = 0x20000000;
+  task.dds.resetTime = 400'000;
+  task.reserve(status);
+  ASSERT_TRUE(isClean(status));
+
+  // The commit gets as far as the release, and finds no memory for its second timer.
+  tHeapMonitor::failRequest(2);
+  EXPECT_EQ(writesOf(task.dds, kControlCommit), (tWrites{{8, 2}, {8, 6}, {9, 1}}));
+  EXPECT_TRUE(takeCode(status, -223000));
+
+  const u64 before = tClock::now();
+  task.commit(status);
+  task.start(status);
+  EXPECT_GE((tClock::now() - before) / 1000, 400'000U);
+  task.stop(status);
+
+  EXPECT_EQ(writesOf(task.dds, kControlUncommit), (tWrites{{8, 4}, {8, 0}}));
+  EXPECT_EQ(writesOf(task.dds, kControlCommit), tWrites{});
+  EXPECT_TRUE(isClean(status));
 }
 
 TEST_F(QenxPrimitives, TheChannelSwitchesAreWrittenInOrderAndOnlyWhenTheyChange) {
@@ -181,6 +254,86 @@ TEST_F(QenxPrimitives, OverloadsAreReportedOnceAndForgottenAtAStart) {
   EXPECT_EQ(readMask(), 0U);
   task.control(overload, kOverloadReadAndClearMask, status);
   EXPECT_TRUE(takeCode(status, -223001));
+}
+
+// Listens to an armed generator. The board stays idle, and the test raises the bits of its status word.
+class AIEvents : public QenxPrimitives, public iErrorObserver, public iTransferCompleteObserver {
+ protected:
+  static constexpr u32 kCompletion = 0x0040;
+  static constexpr u32 kFinished = 0x1000;
+
+  ~AIEvents() override { task.getRuntime()->unreserve(status); }
+
+  void arm() {
+    task.reserve(status);
+    task.control(task.events, kControlCommit, status);
+    auto* supervisor = task.getRuntime()->getPrimitive(task.events.getRuntimePrimitiveID(status), status);
+    generator = objectCast<tAIEventGeneratorPrimitiveSupervisor>(supervisor)->getEventGenerator();
+    errors.setObserver(this, status);
+    completions.setObserver(this, status);
+    for (tObject* each : std::initializer_list<tObject*>{&nobodys, &errors, &completions}) {
+      generator->addObserver(each, status);
+    }
+  }
+
+  // The codes of the errors, and 0 for a completion.
+  std::vector<i32> heardAfter(u32 statusBits) {
+    board.raiseAIStatus(statusBits);
+    tClock::sleep(10'000'000);
+    return std::exchange(_heard, {});
+  }
+
+  void onError(i32 code, tStatus2& /*status*/) override { _heard.push_back(code); }
+  void onTransferComplete(tStatus2& /*status*/) override { _heard.push_back(0); }
+
+  iEventGenerator* generator = nullptr;
+  tErrorObserverSpecification nobodys;
+  tErrorObserverSpecification errors;
+  tAITransferCompleteObserverSpecification completions;
+
+ private:
+  std::vector<i32> _heard;
+};
+
+TEST_F(AIEvents, EitherErrorBitIsReportedAndComesBeforeACompletion) {
+  arm();
+  EXPECT_THAT(heardAfter(0x0400), testing::ElementsAre(-200361));
+  EXPECT_THAT(heardAfter(0x0800 | kCompletion | kFinished), testing::ElementsAre(-200361, 0));
+  EXPECT_THAT(heardAfter(0), testing::IsEmpty());
+}
+
+TEST_F(AIEvents, AnIgnoredCompletionIsNotEvenAcknowledged) {
+  task.events.disableDoneInterrupt = 1;
+  arm();
+  EXPECT_THAT(heardAfter(0x0400 | kCompletion | kFinished), testing::ElementsAre(-200361));
+  EXPECT_EQ(board.getAIStatus() & kCompletion, kCompletion);
+}
+
+TEST_F(AIEvents, TheEndMustShowWithinAHundredPolls) {
+  arm();
+  for (const auto& [showsAtPoll, heard] : {std::pair{101, -223013}, {100, 0}}) {
+    // The interrupt check's read comes before the polls.
+    board.watchBus([this, readsLeft = showsAtPoll](const nSim::tAccess& access) mutable {
+      if (!access.isWrite && --readsLeft == 0) board.raiseAIStatus(kFinished);
+    });
+    EXPECT_THAT(heardAfter(kCompletion), testing::ElementsAre(heard));
+    board.watchBus(nullptr);
+    // A commit of the controller clears the status word.
+    task.control(task.controller, kControlCommit, status);
+    task.control(task.controller, kControlUncommit, status);
+  }
+}
+
+TEST_F(AIEvents, OnlyItsOwnKindsOfObserverComeAndGo) {
+  arm();
+  generator->removeObserver(&errors, status);
+  generator->removeObserver(&errors, status);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_THAT(heardAfter(0x0400), testing::IsEmpty());
+
+  tAOGenerationCompleteObserverSpecification foreign;
+  generator->addObserver(&foreign, status);
+  EXPECT_TRUE(takeCode(status, -223000));
 }
 
 // A supervisor without a runtime, so that its calls can come in any order.

@@ -55,8 +55,10 @@ void tDDSQenA::commit(tStatus2& status) {
   if (composite == nullptr) return;
   const std::size_t earlierTimers = _addedTimers.size();
   program(*composite, status);
-  // No uncommit follows a failed commit, and a timer left behind would make every later commit fail.
-  if (status.isFatal()) withdrawTimers(earlierTimers);
+  // No uncommit follows a failed commit, and a timer left behind would make every later commit fail. A release stays
+  // pending, so that the next commit starts its timer again.
+  if (status.isFatal()) return withdrawTimers(earlierTimers);
+  if (!settings().stop.get()) _isSynchronisationPending = false;
 }
 
 void tDDSQenA::program(iCompositeTimerTimeout& composite, tStatus2& status) {
@@ -73,7 +75,6 @@ void tDDSQenA::program(iCompositeTimerTimeout& composite, tStatus2& status) {
       _helper.setRegister8Bit1(1, status);
       _helper.setRegister8Bit2(1, status);
       _helper.setRegister9Bit0(1, status);
-      _isSynchronisationPending = status.isFatal();
       composite.startTimer(wanted.resetTimer.get(), status);
     }
   }

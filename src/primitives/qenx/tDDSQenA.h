@@ -10,8 +10,8 @@ namespace nKTVIBR100 {
 
 class tADCConfigQenA;
 
-// The synthesizer of the converters' clock. It does not wait for a new rate to settle itself: it starts timers in a
-// composite timer, on which the AI controller's start sleeps.
+// The synthesizer of the converters' clock. A commit does not wait for the new rate to settle: it leaves running timers
+// behind, and they hold the acquisition's start back.
 class tDDSQenA final : public tConfiguredBy<tDDSQenAPrimitiveSettings> {
  public:
   // The settle timer is the one that a converter reset starts.

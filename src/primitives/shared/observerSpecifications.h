@@ -20,7 +20,7 @@ class iTransferCompleteObserver {
 
 class iOverloadObserver;
 
-// The token with which a client subscribes to an event generator. Its class names the event.
+// What goes into an event generator's lists. There is one subclass for each event, and it carries whom to call.
 class tObserverSpecification : public tBrokerClass<tObserverSpecification> {
  public:
   static constexpr const char* kClassName = "nKTVIBR100::tObserverSpecification";

@@ -14,6 +14,7 @@ tAIController::tAIController(tTKRHelper& timing, bool isCalibrationValid, tStatu
 void tAIController::program(tStatus2& status) {
   if (settings().inhibitCommit.get() != 0) return _origin.raise(status, kErrorAICommitInhibited);
   const bool isFinite = settings().notifyTransferComplete.get() != 0;
+  noteErrorReporting();
   connect(isFinite, status);
   _timing.programAITiming({.isContinuous = !isFinite,
                            .usesSecondCount = settings().acquisitionCount.get() != 0,
@@ -44,7 +45,7 @@ void tAIController::start(tStatus2& status) {
 
 void tAIController::onError(i32 code, tStatus2& status) {
   if (_coordinator == nullptr) _origin.raise(status, kErrorNullPointer);
-  if (status.isFatal() || settings().reportErrors.get() == 0) return;
+  if (status.isFatal() || !_reportsErrors) return;
   reportEnd(code, status);
   pulseStopStrobe(status);
 }
@@ -69,6 +70,7 @@ class tAIControllerPrimitiveSupervisor final
   void updateSettings(const iPrimitiveSettings& incoming, tStatus2& status) override {
     const std::lock_guard lock(_settingsMutex);
     tControllerSupervisor::updateSettings(incoming, status);
+    if (getHardware() != nullptr) hardware().noteErrorReporting();
     require(findWaitTimer(status), kErrorUnexpected, status);
   }
 

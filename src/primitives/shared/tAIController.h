@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "primitives/shared/tController.h"
 #include "primitives/tConfiguredBy.h"
 #include "settings/tAIControllerPrimitiveSettings.h"
@@ -30,6 +32,8 @@ class tAIController final : public tController<tAITransferCompleteObserverSpecif
   void stopTiming(tStatus2& status) { _timing.setAIRegister8Bit13Locked(status); }
   void pulseStopStrobe(tStatus2& status) { _timing.pulseWriteStrobe1Locked(status); }
 
+  // The deferred service must not read the settings, which another thread may be replacing.
+  void noteErrorReporting() { _reportsErrors = settings().reportErrors.get() != 0; }
   void onError(i32 code, tStatus2& status) override;
   void onTransferComplete(tStatus2& status) override;
 
@@ -37,6 +41,8 @@ class tAIController final : public tController<tAITransferCompleteObserverSpecif
 
  private:
   void program(tStatus2& status) override;
+
+  std::atomic<bool> _reportsErrors = true;
 };
 
 }  // namespace nKTVIBR100
