@@ -1,0 +1,185 @@
+#include <numeric>
+
+#include "core/controlCodes.h"
+#include "core/tShareableCompositeTimerRegistrar.h"
+#include "host/signals.h"
+#include "platform/routing/tPoolOfRoutingPools.h"
+#include "primitives/tSupervisorFrame.h"
+#include "tests/support/tLarxTest.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+using nKTWEG210::tPoolOfRoutingPools;
+
+class LarxModel : public testing::WithParamInterface<nSim::tModel>, public tLarxTest {
+ protected:
+  LarxModel() : tLarxTest(GetParam()) {}
+
+  bool isInPool(const char* name) {
+    tStatus2 own;
+    auto& pool = *nKTWUL100::tResourcePool::instance(own);
+    const tGeneralIdentifier identifier{device.getGUID(), name, 0};
+    pool.reserveResource(identifier, nullptr, own);
+    pool.releaseResource(identifier, nullptr, own);
+    return own.isNotFatal();
+  }
+};
+
+TEST_P(LarxModel, OffersTheResourcesOfItsModelAndPassesItsSelfTest) {
+  const bool hasOutputs = GetParam().outputCount != 0;
+  for (const char* name : {kEEPROMLarxName, kFPGAUpdatorLarxName, kAIControllerName, kAIEventGeneratorName,
+                           kAIChannelConfigLarxName, kADCConfigLarxName, kAnalogHWTriggerLarxName, kOverloadLarxName,
+                           kAIDividerLarxName, kDDSLarxName, kAIDecimationFilterName}) {
+    EXPECT_TRUE(isInPool(name)) << name;
+  }
+  for (const char* name : {kAOControllerName, kAOEventGeneratorName, kAOChannelConfigLarxName, kDACConfigLarAName,
+                           kAOInterpolationFilterLarAName, kAODividerLarxName}) {
+    EXPECT_EQ(isInPool(name), hasOutputs) << name;
+  }
+  EXPECT_TRUE(tShareableCompositeTimerRegistrar::isRegistered({device.getGUID(), "AOSubsystemTimer", 0}, status));
+  for (const u32 code : {8, 9, 10, 13}) send(device, code);
+  EXPECT_TRUE(isClean(status));
+
+  tPoolOfRoutingPools::connect(device.getGUID(), "TKR/AO/AO_START1_Raw", "ao/StartTrigger", 1, status);
+  EXPECT_EQ(status.isNotFatal(), hasOutputs);
+}
+
+TEST_P(LarxModel, EveryChannelBringsItsToneBackOnEveryRangeAndInEveryBand) {
+  board.removeImperfections();
+  std::vector<u32> channels(GetParam().inputCount);
+  std::iota(channels.begin(), channels.end(), 0);
+  const struct {
+    f64 rangeVolts;
+    f64 rate;
+  } kCases[] = {{100, 1000}, {31.6, 204800}, {10, 51200}, {3.16, 60000}, {1, 102400}, {0.316, 150000}};
+
+  for (u32 rangeCode = 0; rangeCode < std::size(kCases); ++rangeCode) {
+    const auto [rangeVolts, rate] = kCases[rangeCode];
+    const auto amplitudeOf = [=](u32 channel) { return kCases[rangeCode].rangeVolts * (0.9 - 0.1 * channel); };
+    const auto hertzOf = [=](u32 channel) { return kCases[rangeCode].rate / 100 * (channel + 1); };
+    for (const u32 channel : channels) board.connectTone(channel, amplitudeOf(channel), hertzOf(channel));
+
+    auto task = makeAcquisition({channels, rate, 2000}, rangeCode);
+    task.reserve(status);
+    const auto samples = task.acquire(status);
+    ASSERT_TRUE(isClean(status)) << rangeCode;
+    for (const u32 channel : channels) {
+      const auto tone = nHost::analyse(samples, {task.voltsPerSampleUnit, rate, channels.size(), channel});
+      EXPECT_NEAR(tone.amplitude, amplitudeOf(channel), 1e-5 * rangeVolts) << channel << " on " << rangeCode;
+      EXPECT_NEAR(tone.hertz / hertzOf(channel), 1, 1e-5) << channel << " on " << rangeCode;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, LarxModel, testing::ValuesIn(nSim::kLarxModels));
+
+using LarxDriver = tLarxTest;
+
+TEST_F(LarxDriver, AResetEvictsBothRunningTasks) {
+  auto input = makeAcquisition({{0}, 1600, 100000});
+  auto output = makeGeneration({0, 1600, {1, 2}, 0});
+  input.reserve(status);
+  output.reserve(status);
+  launch(output);
+  input.commit(status);
+  input.start(status);
+  ASSERT_TRUE(board.isAcquiring() && board.isGenerating());
+
+  send(device, kDriverControlReset);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_FALSE(board.isAcquiring() || board.isGenerating());
+  output.readPosition(status);
+  EXPECT_TRUE(takeCode(status, -88709));
+
+  auto next = makeGeneration();
+  next.reserve(status);
+  next.generate(status);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxDriver, ABadChecksumFailsTheSelfTestAndBlocksAllButAForcedCommit) {
+  auto image = board.getEEPROM();
+  image.bytes[0] ^= 1;
+  board.setEEPROM(image);
+  send(device, kDriverControlReset);
+  ASSERT_TRUE(isClean(status));
+  send(device, kDriverControlSelfTest);
+  EXPECT_TRUE(takeCode(status, -200152));
+
+  auto input = makeAcquisition();
+  auto output = makeGeneration();
+  input.reserve(status);
+  output.reserve(status);
+  input.commit(status);
+  EXPECT_TRUE(takeCode(status, -200152));
+  output.commit(status);
+  EXPECT_TRUE(takeCode(status, -200152));
+  output.control(output.controller, kAOControllerForcedCommit, status);
+  output.control(output.controller, kControlUncommit, status);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxDriver, ConvertersThatDoNotComeOutOfResetEndTheCreation) {
+  for (const auto& bits : {nSim::tLarxBoard::stuckCountdown(46), nSim::tLarxBoard::kADCBusy}) {
+    // Only now: the trim that is loaded earlier waits on the same countdown.
+    board.watchBus([&](const nSim::tAccess& access) {
+      if (access.isWrite && access.index == 46 && access.value == 33 * 171'083) board.stick(bits);
+    });
+    send(device, kDriverControlReset);
+    EXPECT_TRUE(takeCode(status, -223029));
+    board.watchBus({});
+    board.repair();
+  }
+  send(device, kDriverControlReset);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxDriver, RoutesReachTheRegisterMapAndBothControllersUntilACalibrationResetsThem) {
+  constexpr u32 kAOTriggerWindow = 128 + 30;
+  const tGUID guid = device.getGUID();
+  const auto start = [&] {
+    auto input = makeAcquisition({{0}, 51200, 100000});
+    auto output = makeGeneration();
+    input.reserve(status);
+    output.reserve(status);
+    input.commit(status);
+    input.start(status);
+    launch(output);
+    return std::tuple(board.isAcquiring(), board.isGenerating(), board.getTimingRegister(kAOTriggerWindow) >> 13 & 1);
+  };
+
+  tPoolOfRoutingPools::connect(guid, "PXI_Trig0", "TKR/AI/AI_START1_Raw", 0, status);
+  tPoolOfRoutingPools::connect(guid, "TKR/AO/AO_START1_Raw", "ao/StartTrigger", 1, status);
+  EXPECT_EQ(start(), std::tuple(false, true, 1U));
+  tPoolOfRoutingPools::connect(guid, "PXI_Trig0", "TKR/AO/AO_START1_Raw", 0, status);
+  EXPECT_EQ(start(), std::tuple(false, false, 1U));
+  send(device, kDriverControlBeginCalibration);
+  EXPECT_EQ(start(), std::tuple(true, true, 0U));
+  send(device, kDriverControlEndCalibration);
+
+  const u32 before = board.getRegister(3);
+  tPoolOfRoutingPools::connect(guid, "SyncPulse", "PXI_Trig1", 0, status);
+  EXPECT_EQ(board.getRegister(3) ^ before, 1U << 8);
+  EXPECT_TRUE(isClean(status));
+}
+
+using LarxBringUp = tDeviceTest;
+
+TEST_F(LarxBringUp, EveryAllocationFailureIsReportedAndLeavesNothingBehind) {
+  nSim::tLarxBoard& board = plugInLarx();
+  for (u64 failing = 1;; ++failing) {
+    const u64 firstRequest = tHeapMonitor::getRequestCount();
+    tHeapMonitor::failRequest(failing);
+    uninstall(install(board));
+    tHeapMonitor::failRequest(0);
+    if (tHeapMonitor::getRequestCount() - firstRequest < failing) break;
+    EXPECT_TRUE(status.isFatal()) << failing;
+    EXPECT_EQ(openHandlesOf(board), 0U) << failing;
+    status.clear();
+  }
+  EXPECT_TRUE(isClean(status));
+}
+
+}  // namespace
+}  // namespace nKTVIBR100

@@ -1,0 +1,201 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "core/controlCodes.h"
+#include "platform/routing/tPoolOfRoutingPools.h"
+#include "primitives/tSupervisorFrame.h"
+#include "tests/support/tLarxTest.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+using nSim::tLarxBoard;
+using testing::DoubleNear;
+using testing::Pointwise;
+
+constexpr u32 kTuningWord = 2;
+constexpr u32 kInitialWord = 0x431BDE82;
+
+class LarxClock : public tLarxTest {
+ protected:
+  LarxClock() { board.removeImperfections(); }
+
+  void hold(nHost::tTask& task) {
+    task.reserve(status);
+    task.commit(status);
+  }
+
+  // Whether a new acquisition can tune the DDS as it likes.
+  bool isDDSFree() {
+    auto task = makeAcquisition({{0}, 12345, 16});
+    hold(task);
+    return takeCode(status, 0) && std::abs(board.getSampleRate() - 12345) < 1e-3;
+  }
+
+  std::vector<f64> takePossibleRates() {
+    std::vector<f64> rates;
+    if (const auto* description = status.getDescription()) {
+      for (const auto& item : description->items) {
+        EXPECT_EQ(item.usageType, 42U);
+        rates.push_back(std::get<f64>(item.value));
+      }
+    }
+    EXPECT_TRUE(takeCode(status, -200660));
+    return rates;
+  }
+
+  void requestWord(nHost::tLarxGeneration& task, u32 word) {
+    nKTWUL100::tFixedSizeControlParameterBlock in(5, status);
+    nKTWUL100::tFixedSizeControlParameterBlock out(6, status);
+    in.writeU32(word, status);
+    task.control(task.clock.dds, kDDSLarxRequestTuningWord, status, &in, &out);
+  }
+
+  void sendSyncPulse() {
+    nKTWEG210::tPoolOfRoutingPools::connect(device.getGUID(), "SyncPulse", "PXI_Trig1", 0, status);
+  }
+};
+
+TEST_F(LarxClock, InputAndOutputShareTheDDSInEitherOrderOfRelease) {
+  for (const bool inputLeavesFirst : {true, false}) {
+    auto input = makeAcquisition({{0}, 40000, 64});
+    auto output = makeGeneration({0, 5000, {1, 2}});
+    // Its own choice is ignored: it gets the divider that suits the input's word.
+    output.clock.arbitrator.clockDivider = 8;
+    output.clock.arbitrator.ddsTuningWord = 1;
+    hold(input);
+    hold(output);
+    EXPECT_NEAR(board.getSampleRate(), 40000, 1e-3);
+    EXPECT_NEAR(board.getUpdateRate(), 5000, 1e-3);
+
+    nHost::tTask& leaving = inputLeavesFirst ? static_cast<nHost::tTask&>(input) : output;
+    nHost::tTask& staying = inputLeavesFirst ? static_cast<nHost::tTask&>(output) : input;
+    leaving.getRuntime()->unreserve(status);
+    staying.uncommit(status);
+    staying.commit(status);
+    EXPECT_TRUE(isClean(status));
+    EXPECT_EQ(board.getRegister(kTuningWord), inputLeavesFirst ? 1U : 879609303U);
+  }
+  EXPECT_TRUE(isDDSFree());
+}
+
+TEST_F(LarxClock, AnInputRateThatDoesNotFitFailsWithTheRatesThatWould) {
+  auto output = makeGeneration();
+  output.clock.arbitrator.ddsTuningWord = kInitialWord;
+  hold(output);
+  {
+    auto fitting = makeAcquisition({{0}, 3200, 16});
+    hold(fitting);
+    EXPECT_NEAR(board.getSampleRate(), 3200, 1e-3);
+  }
+
+  const std::vector kPossible{204799.9998, 102399.9999, 51199.9999, 25599.9999,
+                              12799.9999,  6399.9999,   3199.9999,  1599.9999};
+  for (const auto& [rate, factor] : {std::pair{30000.0, 256}, {0, 256}, {NAN, 256}, {25600, 0}}) {
+    auto input = makeAcquisition();
+    input.clock.arbitrator.requestedRate = rate;
+    input.clock.arbitrator.rateFactor = factor;
+    hold(input);
+    EXPECT_THAT(takePossibleRates(), Pointwise(DoubleNear(1e-6), kPossible)) << rate;
+  }
+}
+
+TEST_F(LarxClock, AnOutputThatDoesNotFitIsToldDownTo1000HertzAndKeepsNoHold) {
+  auto output = makeGeneration({0, 30000, {1, 2}});
+  {
+    auto input = makeAcquisition({{0}, 1000, 16});
+    hold(input);
+    hold(output);
+    // 16.384 MHz. Each interpolation factor has one rate in its window, and the last also has the window's lower end.
+    const std::vector<f64> kPossible{128000, 64000, 32000, 16000, 8000, 4000, 2000, 1000};
+    EXPECT_THAT(takePossibleRates(), Pointwise(DoubleNear(2e-4), kPossible));
+  }
+  EXPECT_TRUE(isDDSFree());
+}
+
+TEST_F(LarxClock, AHolderCountsOnceAndReleasesOnlyItsOwnRequest) {
+  auto output = makeGeneration();
+  output.reserve(status);
+  requestWord(output, kInitialWord + 1);
+  requestWord(output, kInitialWord + 2);
+  EXPECT_EQ(board.getRegister(kTuningWord), kInitialWord + 1);
+  {
+    auto bystander = makeAcquisition();
+    bystander.reserve(status);
+    bystander.control(bystander.clock.dds, kControlUncommit, status);
+  }
+  EXPECT_FALSE(isDDSFree());
+  output.control(output.clock.dds, kControlUncommit, status);
+  EXPECT_TRUE(isDDSFree());
+}
+
+TEST_F(LarxClock, ADisabledDDSComesBackWithItsFirstWord) {
+  ASSERT_TRUE(isDDSFree());
+  auto task = makeAcquisition();
+  task.clock.arbitrator.ddsCommandFlag = true;
+  hold(task);
+  EXPECT_EQ(board.getRegister(kTuningWord), 0U);
+  task.uncommit(status);
+  EXPECT_EQ(board.getRegister(kTuningWord), kInitialWord);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxClock, ASyncPulseParksTheDDSUntilTheDividerHasSynchronised) {
+  auto task = makeAcquisition({{0}, 40000, 16});
+  task.reserve(status);
+  sendSyncPulse();
+  board.recordTraffic();
+  task.control(task.clock.arbitrator, kControlCommit, status);
+  EXPECT_TRUE(isClean(status));
+
+  constexpr u32 kRouted = 1 << 15 | 1 << 8 | 9 << 3;
+  auto writes = registerWrites(board.takeTraffic());
+  std::erase_if(writes, [](const auto& write) { return write.first != kTuningWord && write.first != 3; });
+  ASSERT_EQ(writes.size(), 7U);
+  EXPECT_EQ(writes.front(), std::pair(kTuningWord, 351843721U));
+  EXPECT_EQ(nSim::tWrites(writes.begin() + 3, writes.end()),
+            (nSim::tWrites{{3, kRouted | 0b100}, {3, kRouted | 0b101}, {3, kRouted | 0b100}, {2, 879609303}}));
+  task.control(task.clock.arbitrator, kControlUncommit, status);
+  EXPECT_EQ(board.getRegister(3), kRouted);
+}
+
+TEST_F(LarxClock, OnlyTheTaskThatTunedTheDDSMaySynchronise) {
+  auto input = makeAcquisition();
+  auto output = makeGeneration();
+  hold(input);
+  sendSyncPulse();
+  hold(output);
+  EXPECT_TRUE(takeCode(status, -200761));
+}
+
+TEST_F(LarxClock, EachWaitThatRunsOutHasItsCode) {
+  const struct {
+    bool isInput;
+    bool synchronises;
+    nSim::tStuckBits stuck;
+    i32 code;
+  } kCases[] = {
+      {true, false, tLarxBoard::stuckCountdown(45), -223031},
+      {false, false, tLarxBoard::stuckCountdown(47), -223055},
+      {true, true, tLarxBoard::kADCBusy, -223030},
+      {true, true, tLarxBoard::stuckCountdown(45), -223031},
+      {false, true, tLarxBoard::kDACBusy, -223032},
+      {false, true, tLarxBoard::stuckCountdown(47), -223032},
+  };
+  for (const auto& each : kCases) {
+    auto input = makeAcquisition();
+    auto output = makeGeneration();
+    nHost::tTask& task = each.isInput ? static_cast<nHost::tTask&>(input) : output;
+    const auto& arbitrator = (each.isInput ? input.clock : output.clock).arbitrator;
+    task.reserve(status);
+    if (each.synchronises) sendSyncPulse();
+    board.stick(each.stuck);
+    for (const u32 code : {kControlCommit, kControlStart, kControlStop}) task.control(arbitrator, code, status);
+    EXPECT_TRUE(takeCode(status, each.code)) << &each - kCases;
+    board.repair();
+  }
+}
+
+}  // namespace
+}  // namespace nKTVIBR100

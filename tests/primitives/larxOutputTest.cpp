@@ -1,0 +1,154 @@
+#include <gmock/gmock.h>
+
+#include "core/controlCodes.h"
+#include "platform/os/tClock.h"
+#include "primitives/tSupervisorFrame.h"
+#include "tests/support/tLarxTest.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+using nSim::tGeneration;
+
+class LarxOutput : public tLarxTest {
+ protected:
+  static constexpr u64 kUpdatePeriod = 1'000'000;  // nanoseconds, at 1000 updates a second
+
+  // Leaves it half way between two updates.
+  void launchSlowly(nHost::tLarxGeneration& task) {
+    board.removeImperfections();
+    task.reserve(status);
+    launch(task);
+    tClock::sleep(kUpdatePeriod / 2);
+  }
+  nHost::tLarxGeneration makeSlowGeneration(u32 passCount = 5) {
+    return makeGeneration({0, 1000, std::vector(400, 1.0), passCount});
+  }
+};
+
+TEST_F(LarxOutput, ShowsTheRightVoltsOnEachRangeAndHoldsThemAfterTheStop) {
+  board.removeImperfections();
+  for (const auto& [range, volts, rate] : {std::tuple{nHost::kOutput10Volts, -9.5, 204800.0},
+                                           {nHost::kOutput1Volt, 0.75, 30000.0},
+                                           {nHost::kOutput100Millivolts, 0.05, 1000.0}}) {
+    for (const u32 output : {0, 1}) {
+      auto task = makeGeneration({output, rate, {0, volts / 2, volts}, 2, range});
+      task.reserve(status);
+      task.generate(status);
+      ASSERT_TRUE(isClean(status));
+      EXPECT_NEAR(board.getUpdateRate(), rate, 1e-3);
+      EXPECT_NEAR(board.measureOutput(output) / volts, 1, 1e-6) << output << " on " << range;
+    }
+  }
+}
+
+TEST_F(LarxOutput, RunsOnOneRangeWithItsConstantsAndRestsOnAnother) {
+  // The gain word of output 1 on the middle one of its three ranges, in the working area.
+  constexpr u32 kGainAddress = 44 + 116 + 24 + 4;
+  auto image = board.getEEPROM();
+  image.put(kGainAddress, 0x812345);
+  image.mendChecksum();
+  board.setEEPROM(image);
+  send(device, kDriverControlReset);
+
+  auto task = makeGeneration({1, 25600, {0.5, 0.5}, 0, nHost::kOutput1Volt});
+  task.channels.startOutputFieldB = {0, 1};
+  task.channels.stopRangeCodes = {3, 0};
+  task.reserve(status);
+  launch(task);
+  EXPECT_EQ(board.getRegister(23), 0b1'1'01'1U);
+  task.stop(status);
+  EXPECT_EQ(board.getRegister(23), 0b1'0'11'1U);
+  EXPECT_EQ(board.getRegister(53), 0x812345U);
+  EXPECT_TRUE(isClean(status));
+
+  task.channels.rangeCodes = {3, 0};
+  task.update(task.channels, status);
+  task.start(status);
+  EXPECT_TRUE(takeCode(status, -223000));
+}
+
+TEST_F(LarxOutput, ReportsItsPositionWhileRunningAndAtTheEnd) {
+  auto task = makeSlowGeneration();
+  launchSlowly(task);
+  u64 expected = task.readPosition(status);
+  EXPECT_LE(expected, 1U);
+  for (const u64 step : {250, 150, 1, 699}) {
+    tClock::sleep(step * kUpdatePeriod);
+    EXPECT_EQ(task.readPosition(status), expected += step);
+  }
+  task.waitUntilDone(status);
+  EXPECT_EQ(task.readPosition(status), 2000U);
+  task.stop(status);
+  task.uncommit(status);
+  EXPECT_EQ(task.readPosition(status), 2000U);
+  task.commit(status);
+  EXPECT_EQ(task.readPosition(status), 0U);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxOutput, AContinuousGenerationCountsOnAndKeepsThePositionOfItsStop) {
+  auto task = makeSlowGeneration(0);
+  launchSlowly(task);
+  const u64 first = task.readPosition(status);
+  tClock::sleep(3000 * kUpdatePeriod);
+  task.stop(status);
+  EXPECT_FALSE(board.isGenerating());
+  tClock::sleep(10 * kUpdatePeriod);
+  EXPECT_EQ(task.readPosition(status), first + 3000);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxOutput, AnUnderrunReachesTheWriterUnlessItComesWithTheEnd) {
+  auto task = makeGeneration();
+  task.reserve(status);
+  board.setFault(nSim::tFault::kOutputUnderrun);
+  task.generate(status);
+  EXPECT_TRUE(takeCode(status, -200621));
+
+  board.repair();
+  launch(task);
+  board.raiseAOStatus(tGeneration::kStatusUnderrun | tGeneration::kStatusComplete);
+  task.waitUntilDone(status);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_FALSE(board.isGenerating());
+}
+
+TEST_F(LarxOutput, AStartWithoutSamplesGivesUpAfterHalfASecond) {
+  auto task = makeGeneration();
+  task.reserve(status);
+  task.commit(status);
+  const u64 before = tClock::now();
+  task.control(task.controller, kControlStart, status);
+  EXPECT_TRUE(takeCode(status, -223047));
+  EXPECT_EQ((tClock::now() - before) / 1'000'000, 500U);
+  EXPECT_FALSE(board.isGenerating());
+}
+
+TEST_F(LarxOutput, RefusesWhatItCannotDo) {
+  using tTask = nHost::tLarxGeneration;
+  const struct {
+    void (*spoil)(tTask&);
+    i32 code;
+  } kCases[] = {
+      {[](tTask& task) { task.controller.inhibitCommit = 1; }, -200758},
+      {[](tTask& task) { task.controller.eventGeneratorPrimitiveID = 99; }, -223000},
+      {[](tTask& task) { task.controller.eventGeneratorPrimitiveID = task.coordinator.tapID.get(); }, -89000},
+      {[](tTask& task) { task.divider.ddsPrimitiveID = 99; }, -89000},
+      {[](tTask& task) { task.divider.register56Divisor = 1; }, -223000},
+      {[](tTask& task) { task.clock.arbitrator.dividerPrimitiveID = 99; }, -223001},
+      {[](tTask& task) { task.channels.stopRangeCodes = tChannelList{3}; }, -223002},
+      {[](tTask& task) { task.interpolation.interpolationFactor = 3; }, -223002},
+      {[](tTask& task) { task.dac.dacOversamplingRatio = 64; }, -223002},
+  };
+  for (const auto& each : kCases) {
+    auto task = makeGeneration();
+    each.spoil(task);
+    task.reserve(status);
+    task.commit(status);
+    EXPECT_TRUE(takeCode(status, each.code)) << &each - kCases;
+  }
+}
+
+}  // namespace
+}  // namespace nKTVIBR100
