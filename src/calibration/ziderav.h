@@ -53,6 +53,19 @@ ZIDERAV_C_API void KTLarxwriteAIOffset(const char* deviceName, uint16_t channel,
 ZIDERAV_C_API uint32_t KTLarxreadAIGain(const char* deviceName, uint16_t channel);
 ZIDERAV_C_API uint32_t KTLarxreadAIOffset(const char* deviceName, uint16_t channel);
 
+// The adjustments of an external calibration, for one thread at a time. The manager is the handle that
+// initializeExternalCalibration gave. The status is an nKTZEK100::tStatus2; if it is null, a failure goes to the
+// diagnostics trace. Nothing is stored until the calibration is committed.
+
+// Either family. The reference, 4.9 to 9.1 V, is applied to every input.
+ZIDERAV_C_API void OrvelVIBCalAdjustAI(void* manager, double referenceVolts, void* status);
+// Larx only. The tone, 995 to 1005 Hz, is applied to input 0.
+ZIDERAV_C_API void OrvelVIBCalAdjustTimebase(void* manager, double referenceHertz, void* status);
+// Larx models with outputs only. At a gain of 0, -20 or -40 dB the output was set to x1 and to x2 volts, the lower
+// first, and measured y1 and y2. Once one output has been adjusted, both must be, at all three gains.
+ZIDERAV_C_API void OrvelVIBCalAdjustAO(void* manager, uint32_t channel, double x1, double y1, double x2, double y2,
+                                       double gainInDecibels, void* status);
+
 #ifdef __cplusplus
 }
 #endif

@@ -40,6 +40,7 @@ constexpr i32 kErrorAOLevelOutOfRange = -200750;
 constexpr i32 kErrorAICommitInhibited = -200757;
 constexpr i32 kErrorAOCommitInhibited = -200758;
 constexpr i32 kErrorSynchronisationNotAllowed = -200761;
+constexpr i32 kWarningUserInfoTruncated = 200013;
 
 // Misuse of the module.
 constexpr i32 kErrorUnexpected = -223000;  // an object is missing, or a request makes no sense here
