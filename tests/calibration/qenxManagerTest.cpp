@@ -1,0 +1,82 @@
+#include <bit>
+#include <ctime>
+
+#include "tests/calibration/tManagerTest.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+class tQenxManagerTest : public tManagerTest {
+ protected:
+  void SetUp() override { start(nSim::kPCIQenB); }
+};
+
+TEST_F(tQenxManagerTest, ACommitFillsBothAreasAndTheHeader) {
+  tImage expected = board->getEEPROM();
+  editEEPROM([](tImage& image) {
+    for (const u32 address : {11, 23, 162}) image.put(address, 0, address == 162 ? 4 : 2);
+    for (const u32 temperature : {126, 238}) image.put(temperature, 25);
+    image.putText(246, "old");
+  });
+  open();
+  adjustAI(9);
+  close(kCommit);
+  ASSERT_TRUE(isClean(status));
+
+  const u64 date = secondsOf(manager->getLastCalibrationDateAndTime(kExternal, status));
+  EXPECT_NEAR(date, secondsOf(tOSKSysInfo::getTime()), 3);
+  const u32 reference = board->getEEPROM().get(162);
+  EXPECT_NEAR(std::bit_cast<f32>(reference), board->getReferenceVolts(), 1e-4);
+  expected.put(162, reference);
+  for (const u32 area : {0, 112}) {
+    putTimeStamp(expected, 118 + area, date);
+    for (u16 channel = 0; channel < 4; ++channel) {
+      expected.put(54 + area + 4 * channel, readGain("Dev1", channel));
+      expected.put(86 + area + 4 * channel, readOffset("Dev1", channel));
+    }
+  }
+  EXPECT_TRUE(holds(expected));
+
+  reset();
+  EXPECT_NE(readGain("Dev1", 3), kUnityGain);
+  EXPECT_EQ(readGain("Dev1", 3), expected.get(66));
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(tQenxManagerTest, ACommitThatFindsTheReferenceAdriftStoresNothing) {
+  const tImage before = board->getEEPROM();
+  open();
+  adjustAI();
+  board->setReferenceVolts(0, 5.2);
+  close(kCommit);
+  EXPECT_TRUE(takeCode(status, kErrorReferenceOutOfRange));
+  EXPECT_TRUE(holds(before));
+}
+
+TEST_F(tQenxManagerTest, ADateOutsideTheCenturyFrom2004IsAnsweredWithAnError) {
+  std::tm newYear{};
+  newYear.tm_year = 104;
+  newYear.tm_mday = 1;
+  const u64 first = kSecondsFrom1904To1970 + std::mktime(&newYear);
+  const u64 last = first + u64{36500} * 86400;
+  const std::pair<u64, bool> cases[] = {{0, false},   {first - 1, false}, {first, true},
+                                        {last, true}, {last + 1, false},  {~u64{0}, false}};
+  for (const auto& [date, isValid] : cases) {
+    for (const auto area : {kSelf, kExternal}) {
+      editEEPROM([&, date = date](tImage& image) {
+        putTimeStamp(image, 118, area == kSelf ? date : first + 5);
+        putTimeStamp(image, 230, area == kSelf ? first + 5 : date);
+      });
+      EXPECT_EQ(secondsOf(manager->getLastCalibrationDateAndTime(area, status)), date);
+      EXPECT_TRUE(takeCode(status, isValid ? 0 : area == kSelf ? -200541 : -200543)) << date;
+    }
+  }
+}
+
+TEST_F(tQenxManagerTest, HasNoTemperature) {
+  EXPECT_EQ(manager->getLastCalibrationTemperature(kSelf, status), 0);
+  EXPECT_TRUE(takeCode(status, -200338));
+}
+
+}  // namespace
+}  // namespace nKTVIBR100
