@@ -1,3 +1,5 @@
+#include <span>
+
 #include "core/iSupervisorStateTracker.h"
 #include "tests/support/tModuleTest.h"
 
@@ -25,7 +27,7 @@ class StateTracker : public tModuleTest {
  protected:
   std::unique_ptr<tTracker> trackerIn(int state) {
     auto tracker = tTracker::create(status);
-    for (int step = 0; step < state; ++step) (*tracker.*kTransitions[step].plain)(status);
+    for (const tTransition& step : std::span(kTransitions).first(state)) (*tracker.*step.plain)(status);
     return tracker;
   }
 

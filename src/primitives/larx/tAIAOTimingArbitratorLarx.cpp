@@ -138,7 +138,8 @@ class tAIAOTimingArbitratorLarxPrimitiveSupervisor final
         const f64 rate = rateOf(word, divider * clocksPerSample);
         const bool isInside = rate - window.minimum > kRateTolerance && rate - window.maximum <= kRateTolerance;
         if (isInside || (isSlowest && std::abs(rate - kLowestRate) < kRateTolerance)) {
-          rates.push_back({kPossibleRateUsage, std::floor(rate / kCandidateResolution) * kCandidateResolution});
+          const tReportItem item{kPossibleRateUsage, std::floor(rate / kCandidateResolution) * kCandidateResolution};
+          rates.push_back(item);
         }
       }
     };
