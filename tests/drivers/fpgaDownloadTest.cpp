@@ -97,6 +97,16 @@ TEST_F(FPGADownload, EachFaultOfTheFileHasItsCode) {
   expectToFailWith(kErrorOverflow);
 }
 
+TEST_F(FPGADownload, AFileThatEndsBeforeItsSizeIsNotSent) {
+  // The kernel gives its attribute files the size of a page, however little they hold.
+  const std::filesystem::path shortFile = "/sys/devices/system/cpu/online";
+  std::error_code missing;
+  if (std::filesystem::file_size(shortFile, missing) == 0 || missing) GTEST_SKIP() << "no such file here";
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(shortFile, path);
+  expectToFailWith(-223021);
+}
+
 TEST_F(FPGADownload, GivesUpAtAMillionChunks) {
   writeFile(std::vector<u8>(1'000'000));
   board.setPortRoom(1);

@@ -137,6 +137,8 @@ TEST_F(LarxDriver, ConvertersThatDoNotComeOutOfResetEndTheCreation) {
 
 TEST_F(LarxDriver, RoutesReachTheRegisterMapAndBothControllersUntilACalibrationResetsThem) {
   constexpr u32 kAOTriggerWindow = 128 + 30;
+  constexpr u32 kSourceBits = 0x1F;
+  constexpr u32 kPolarityBit = 1 << 13;
   const tGUID guid = device.getGUID();
   const auto start = [&] {
     auto input = makeAcquisition({{0}, 51200, 100000});
@@ -146,16 +148,19 @@ TEST_F(LarxDriver, RoutesReachTheRegisterMapAndBothControllersUntilACalibrationR
     input.commit(status);
     input.start(status);
     launch(output);
-    return std::tuple(board.isAcquiring(), board.isGenerating(), board.getTimingRegister(kAOTriggerWindow) >> 13 & 1);
+    // Only the input's software start is held back for a routed trigger.
+    EXPECT_TRUE(board.isGenerating());
+    const u32 trigger = board.getTimingRegister(kAOTriggerWindow);
+    return std::tuple(board.isAcquiring(), (trigger & kSourceBits) != 0, (trigger & kPolarityBit) != 0);
   };
 
   tPoolOfRoutingPools::connect(guid, "PXI_Trig0", "TKR/AI/AI_START1_Raw", 0, status);
   tPoolOfRoutingPools::connect(guid, "TKR/AO/AO_START1_Raw", "ao/StartTrigger", 1, status);
-  EXPECT_EQ(start(), std::tuple(false, true, 1U));
+  EXPECT_EQ(start(), std::tuple(false, false, true));
   tPoolOfRoutingPools::connect(guid, "PXI_Trig0", "TKR/AO/AO_START1_Raw", 0, status);
-  EXPECT_EQ(start(), std::tuple(false, false, 1U));
+  EXPECT_EQ(start(), std::tuple(false, true, true));
   send(device, kDriverControlBeginCalibration);
-  EXPECT_EQ(start(), std::tuple(true, true, 0U));
+  EXPECT_EQ(start(), std::tuple(true, false, false));
   send(device, kDriverControlEndCalibration);
 
   const u32 before = board.getRegister(3);

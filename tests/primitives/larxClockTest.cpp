@@ -169,6 +169,16 @@ TEST_F(LarxClock, OnlyTheTaskThatTunedTheDDSMaySynchronise) {
   EXPECT_TRUE(takeCode(status, -200761));
 }
 
+TEST_F(LarxClock, BothDividersRefuseARegister56DivisorOf1) {
+  auto input = makeAcquisition();
+  auto output = makeGeneration();
+  input.divider.register56Divisor = output.divider.register56Divisor = 1;
+  hold(input);
+  EXPECT_TRUE(takeCode(status, -223000, {kComponentName, "tAIDividerLarx"}, 101));
+  hold(output);
+  EXPECT_TRUE(takeCode(status, -223000, {kComponentName, "tAODividerLarx"}, 99));
+}
+
 TEST_F(LarxClock, EachWaitThatRunsOutHasItsCode) {
   const struct {
     bool isInput;

@@ -125,17 +125,23 @@ TEST_F(LarxOutput, AStartWithoutSamplesGivesUpAfterHalfASecond) {
   EXPECT_FALSE(board.isGenerating());
 }
 
+TEST_F(LarxOutput, AnInhibitedCommitIsRefused) {
+  auto task = makeGeneration();
+  task.controller.inhibitCommit = 1;
+  task.reserve(status);
+  task.commit(status);
+  EXPECT_TRUE(takeCode(status, -200758, {kComponentName, "tAOController"}, 222));
+}
+
 TEST_F(LarxOutput, RefusesWhatItCannotDo) {
   using tTask = nHost::tLarxGeneration;
   const struct {
     void (*spoil)(tTask&);
     i32 code;
   } kCases[] = {
-      {[](tTask& task) { task.controller.inhibitCommit = 1; }, -200758},
       {[](tTask& task) { task.controller.eventGeneratorPrimitiveID = 99; }, -223000},
       {[](tTask& task) { task.controller.eventGeneratorPrimitiveID = task.coordinator.tapID.get(); }, -89000},
       {[](tTask& task) { task.divider.ddsPrimitiveID = 99; }, -89000},
-      {[](tTask& task) { task.divider.register56Divisor = 1; }, -223000},
       {[](tTask& task) { task.clock.arbitrator.dividerPrimitiveID = 99; }, -223001},
       {[](tTask& task) { task.channels.stopRangeCodes = tChannelList{3}; }, -223002},
       {[](tTask& task) { task.interpolation.interpolationFactor = 3; }, -223002},

@@ -164,7 +164,8 @@ void tAORuntimeManagerLarx::writeAndStart(nKTFEN100::iBufferOutputStreamWriter& 
   nKTRUZ110::tArrayReader source(block.getPointer(), kBlockBytes);
   writer.write(0, kBlockSize, nKTFEN100::kFromFirstScan, 0, kWriteTimeout, source, status);
 
-  request(kControlCommit, getCommitOrder(), status);
+  request(kControlCommit, {&_dac, &_channels, &_arbitrator, &_eventGenerator, &_controller}, status);
+  request(kControlCommit, {&_tap, &_coordinator, &_userStream, &_kernelStream}, status);
   request(kControlStart, {&_userStream, &_coordinator, &_tap, &_channels, &_arbitrator, &_controller}, status);
   waitNineEighths(truncateTo<u64>(kBlockSize * kMillisecondsPerSecond / _output.rate / 8), kMilliseconds);
 }
@@ -173,13 +174,9 @@ void tAORuntimeManagerLarx::stop(tStatus2& status) {
   requestAnyway(kControlStop, {&_controller}, status);
   request(kControlStop, {&_arbitrator, &_channels}, status);
   requestAnyway(kControlStop, {&_tap, &_coordinator, &_kernelStream, &_userStream}, status);
-  const tPrimitives committed = getCommitOrder();
-  requestAnyway(kControlUncommit, {committed.rbegin(), committed.rend()}, status);
-}
-
-tAORuntimeManagerLarx::tPrimitives tAORuntimeManagerLarx::getCommitOrder() const {
-  return {&_dac, &_channels,    &_arbitrator, &_eventGenerator, &_controller,
-          &_tap, &_coordinator, &_userStream, &_kernelStream};
+  requestAnyway(kControlUncommit, {&_kernelStream, &_userStream, &_coordinator, &_tap}, status);
+  // The interrupts go off while the controller still listens.
+  requestAnyway(kControlUncommit, {&_eventGenerator, &_controller, &_arbitrator, &_channels, &_dac}, status);
 }
 
 }  // namespace nKTVIBR100

@@ -43,7 +43,6 @@ class tAORuntimeManagerLarx final : public tMeasurementRuntime {
   void configure(tStatus2& status);
   void writeAndStart(nKTFEN100::iBufferOutputStreamWriter& writer, i32 code, tStatus2& status);
   void stop(tStatus2& status);
-  tPrimitives getCommitOrder() const;
 
   tAOEventGeneratorPrimitiveSettings _eventGenerator;
   tAOControllerPrimitiveSettings _controller;

@@ -46,7 +46,7 @@ tRegistered<tAIDividerLarxPrimitiveSupervisor> registration;
 
 tAIDividerLarx::tAIDividerLarx(tRegMapHelperLarx& helper, u32 initialDivider, tStatus2& status)
     : tDividerLarx(helper, &tRegMapHelperLarx::setAIDivider, initialDivider, {kComponentName, "tAIDividerLarx"},
-                   status) {}
+                   /*refusalLine=*/101, status) {}
 
 void tAIDividerLarx::setADCConfig(tADCConfigLarx* adc, tStatus2& status) {
   if (adc == nullptr) _origin.raise(status, kErrorNullPointer);

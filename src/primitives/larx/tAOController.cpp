@@ -69,7 +69,7 @@ tAOController::tAOController(tTKRHelper& timing, bool isCalibrationValid, tStatu
 
 void tAOController::program(tStatus2& status) {
   const auto& wanted = settings();
-  if (wanted.inhibitCommit.get() != 0) return _origin.raise(status, kErrorAOCommitInhibited);
+  if (wanted.inhibitCommit.get() != 0) return _origin.raise(status, kErrorAOCommitInhibited, 222);
   _timing.pulseWriteStrobe(tTKRHelper::kClearAOFIFOStrobe, status);
   connect(/*wantsCompletion=*/wanted.index25Bit1.get() == 0, status);
   _timing.programAOFieldsLocked({.startTriggerSource = routing.startTrigger.source,
@@ -87,7 +87,6 @@ void tAOController::program(tStatus2& status) {
   _timing.setAORegister39BitsLocked(kRegister39Bits14To15, status);
   if (status.isFatal()) return disconnect();
 
-  _startSource = routing.startTrigger.source;
   const std::lock_guard lock(_mutex);
   _segments = {.timingMode = wanted.index25Bit1.get(),
                .firstSegmentSamples = wanted.firstPassLength.get(),
@@ -107,7 +106,8 @@ void tAOController::start(tStatus2& status) {
     const std::lock_guard lock(_mutex);
     _state = tState::kRunning;
   }
-  _timing.writeAODirectWord(_startSource, status);
+  // Unlike the input, the output gets its software start whatever trigger is routed.
+  _timing.writeAODirectWord(tTKRHelper::kSoftwareStart, status);
   if (status.isNotFatal()) return;
 
   const std::lock_guard lock(_mutex);

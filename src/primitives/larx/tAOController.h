@@ -42,8 +42,6 @@ class tAOController final : public tController<tAOGenerationCompleteObserverSpec
   void halt(const tStatus2& outcome, tStatus2& status);
   void updatePosition(bool isArmed, tStatus2& status);
 
-  u32 _startSource = tTKRHelper::kSoftwareStart;  // as committed
-
   // Guards the rest against the deferred service, and so is never held during a wait.
   std::mutex _mutex;
   tTKRHelper::tAOTiming _segments;  // as committed

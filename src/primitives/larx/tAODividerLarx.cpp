@@ -44,7 +44,7 @@ tRegistered<tAODividerLarxPrimitiveSupervisor> registration;
 
 tAODividerLarx::tAODividerLarx(tRegMapHelperLarx& helper, u32 initialDivider, tStatus2& status)
     : tDividerLarx(helper, &tRegMapHelperLarx::setAODivider, initialDivider, {kComponentName, "tAODividerLarx"},
-                   status) {}
+                   /*refusalLine=*/99, status) {}
 
 void tAODividerLarx::settleOnStop(tStatus2& status) {
   waitSettled(settings().stopSettleTime.get(), kErrorAOStopTimeout, status);

@@ -41,7 +41,7 @@ auto tDDSLarx::applyRequest(u32 word, bool disable, const tDDSLarxPrimitiveSetti
 void tDDSLarx::release(tClaim& claim, tStatus2& status) {
   if (status.isFatal()) return;
   if (claim.hasChosenWord) _isParked = false;
-  if (claim.isUser) --_userCount;
+  if (claim.isUser && _userCount > 0) --_userCount;
   if (claim.hasDisabled && _isDisabled) writeWord(_restoreWord, /*isDisabling=*/false, status);
   claim = {};
 }

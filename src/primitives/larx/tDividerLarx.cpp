@@ -24,8 +24,12 @@ void tDividerRequest::writeTo(iControlParameterBlock& block, tStatus2& status) c
 }
 
 tDividerLarx::tDividerLarx(tRegMapHelperLarx& helper, tSetter setDivider, u32 initialDivider, const tOrigin& origin,
-                           tStatus2& status)
-    : _helper(helper), _origin(origin), _setDivider(setDivider), _currentDivider(initialDivider) {
+                           i32 refusalLine, tStatus2& status)
+    : _helper(helper),
+      _origin(origin),
+      _setDivider(setDivider),
+      _refusalLine(refusalLine),
+      _currentDivider(initialDivider) {
   (_helper.*_setDivider)(initialDivider, status);
 }
 
@@ -36,7 +40,7 @@ void tDividerLarx::setDDS(tDDSLarx* dds, tStatus2& status) {
 
 void tDividerLarx::program(const tDividerRequest& request, u32 register56Divisor, tStatus2& status) {
   if (request.writeRegister56) {
-    if (register56Divisor == 1) _origin.raise(status, kErrorUnexpected);
+    if (register56Divisor == 1) _origin.raise(status, kErrorUnexpected, _refusalLine);
     _helper.setRegister56Checked(register56Divisor, status);
   }
   const bool isNew = request.divider != _currentDivider;

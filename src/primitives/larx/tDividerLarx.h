@@ -31,8 +31,9 @@ class tDividerLarx {
  protected:
   using tSetter = void (tRegMapHelperLarx::*)(u32 divisor, tStatus2& status);
 
+  // The line is the one by which this divider's refusal of a register 56 divisor of 1 is known.
   tDividerLarx(tRegMapHelperLarx& helper, tSetter setDivider, u32 initialDivider, const tOrigin& origin,
-               tStatus2& status);
+               i32 refusalLine, tStatus2& status);
   ~tDividerLarx() = default;
 
   // Whether the divider has changed since this was last asked.
@@ -51,6 +52,7 @@ class tDividerLarx {
   void selectSyncMode(u32 mode, tStatus2& status);
 
   const tSetter _setDivider;
+  const i32 _refusalLine;
   u32 _currentDivider;
   bool _hasDividerChanged = false;
   tDDSLarx* _dds = nullptr;
