@@ -55,6 +55,8 @@ void tCalibrationManager::initializeExternalCalibration(const std::u16string& pa
   if (handle == 0) _origin.raise(status, kErrorBadCalibrationHandle);
   if (!requireDevice(status) || !createHelpers(true, status)) return;
   _eeprom->open(status);
+  // Only its hold on the EEPROM tells an open calibration that no reset has wiped out its adjustments.
+  if (status.isFatal()) _isOpen = false;
   if (!checkPassword(password, status)) return _origin.raise(status, kErrorWrongPassword);
 
   handle = reinterpret_cast<tCalibrationHandle>(static_cast<iCalibrationManager*>(this));

@@ -16,8 +16,8 @@ class tEEPROMRuntimeManager;
 // calibration. A manager owns no hardware; for each piece of work it builds helpers, which reserve what they need.
 //
 // The adjustments and the commit need an external calibration that was opened with the right password, and give
-// kErrorUnexpected without one. Nothing ends it but its close, a self-calibration and the end of the manager. A manager
-// without a device gives kErrorNullPointer wherever it would need one.
+// kErrorUnexpected without one. It ends with its close, a self-calibration, a second opening that cannot get the
+// EEPROM, or the manager. A manager without a device gives kErrorNullPointer wherever it would need one.
 class ZIDERAV_API tCalibrationManager : public nKTCAL100::iCalibrationManager {
  public:
   using tCalibrationArea = nKTCAL100::tCalibrationArea;

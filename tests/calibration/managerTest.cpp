@@ -204,6 +204,19 @@ TEST_P(tEitherManagerTest, AResetTakesTheAdjustmentsAndTheCommitSaysSo) {
   close(kCommit);
   EXPECT_TRUE(status.isFatal());
   EXPECT_TRUE(holds(before));
+
+  // Trying a password gets hold of the EEPROM again, but cannot bring the adjustments back.
+  status.clear();
+  open();
+  adjust();
+  reset();
+  open(u"XX");
+  status.clear();
+  open(u"XX");
+  EXPECT_TRUE(takeCode(status, kErrorWrongPassword));
+  close(kCommit);
+  EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+  EXPECT_TRUE(holds(before));
 }
 
 TEST_P(tEitherManagerTest, NoOtherOperationCostsAnOpenCalibrationItsAdjustments) {

@@ -132,9 +132,11 @@ void tCalibrationManagerQenx::runSelfCalibration(tStatus2& status) {
 
 void tCalibrationManagerQenx::finishExternalCalibration(bool store, tStatus2& status) {
   // Storing measures the board's reference.
-  _aiRuntime->prepare(status);
+  tStatus2 inputs;
+  _aiRuntime->prepare(inputs);
   if (store) storeResults(true, status);
-  runAnyway(status, [&](tStatus2& own) { _aiRuntime->unprepare(own); });
+  runAnyway(inputs, [&](tStatus2& own) { _aiRuntime->unprepare(own); });
+  status.merge(inputs);
 }
 
 void tCalibrationManagerQenx::storeResults(bool external, tStatus2& status) {
