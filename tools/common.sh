@@ -25,11 +25,16 @@ require() {
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
 }
 
+# configure PRESET
+configure() {
+  require g++:c++ cmake:cmake ninja-build:ninja libgtest-dev:gtest/gtest.h libgmock-dev:gmock/gmock.h
+  cmake --preset "$1" --log-level=WARNING >/dev/null
+}
+
 # build PRESET [TARGET...]
 build() {
   local preset=$1
   shift
-  require g++:c++ cmake:cmake ninja-build:ninja libgtest-dev:gtest/gtest.h libgmock-dev:gmock/gmock.h
-  [[ -f build/$preset/build.ninja ]] || cmake --preset "$preset" --log-level=WARNING >/dev/null
+  [[ -f build/$preset/build.ninja ]] || configure "$preset"
   cmake --build --preset "$preset" ${1:+--target "$@"} >&2
 }

@@ -1,0 +1,261 @@
+// Measures the module against its targets for speed and memory. tools/bench builds and runs it.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "calibration/larx/tCalibrationLibLarx.h"
+#include "core/module.h"
+#include "host/tStation.h"
+#include "platform/os/tClock.h"
+#include "platform/os/text.h"
+#include "primitives/shared/tAIEventGenerator.h"
+#include "regmap/tRegMapLarx.h"
+#include "regmap/tRegMapQenA.h"
+
+namespace {
+
+u64 standardAllocations = 0;
+
+}  // namespace
+
+// Not inlined, or g++ takes the pair for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t bytes) {
+  ++standardAllocations;
+  if (void* block = std::malloc(bytes)) return block;
+  std::abort();
+}
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, std::size_t /*bytes*/) noexcept { std::free(block); }
+
+namespace nKTVIBR100 {
+namespace {
+
+constexpr int kRepetitions = 5;
+
+bool hasMissed = false;
+
+void report(const std::string& what, const std::string& figure, const char* target, bool isMet) {
+  std::printf("%-52s %14s   %-16s %s\n", what.c_str(), figure.c_str(), target, isMet ? "ok" : "MISSED");
+  hasMissed |= !isMet;
+}
+
+void reportCount(const std::string& what, u64 count, u64 expected) {
+  report(what, std::to_string(count), std::to_string(expected).c_str(), count == expected);
+}
+
+void expectSuccess(const std::string& what, const tStatus2& status) {
+  if (status.isFatal()) report(what, status.toString(), "no error", false);
+}
+
+u64 countAllocations() { return standardAllocations + tHeapMonitor::getRequestCount(); }
+
+// The best of a few runs, since other processes can only add to it.
+template <class Work>
+f64 secondsFor(Work work) {
+  struct tBestRun : benchmark::BenchmarkReporter {
+    bool ReportContext(const Context& /*context*/) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+      for (const Run& run : runs) {
+        if (run.run_type == Run::RT_Iteration) seconds = std::min(seconds, run.cpu_accumulated_time / run.iterations);
+      }
+    }
+    f64 seconds = INFINITY;
+  } best;
+  benchmark::RegisterBenchmark("work",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state) work();
+                               })
+      ->Repetitions(kRepetitions)
+      ->MinTime(0.1);
+  benchmark::RunSpecifiedBenchmarks(&best);
+  benchmark::ClearRegisteredBenchmarks();
+  return best.seconds;
+}
+
+// The floor is what the settling waits and the sample counts add up to.
+void measureSelfCalibration(const nSim::tModel& model, f64 floorSeconds) {
+  const std::string name = std::string(model.name) + " self-calibration";
+  tStatus2 status;
+  nHost::tStation station(model, status);
+  f64 boardSeconds = 0;
+  const f64 realSeconds = secondsFor([&] {
+    const u64 began = tClock::now();
+    station.selfCalibrate(status);
+    boardSeconds = std::max(boardSeconds, 1e-9 * static_cast<f64>(tClock::now() - began));
+  });
+  expectSuccess(name, status);
+  const f64 ratio = boardSeconds / floorSeconds;
+  report(name + oskSPrintf(", against %.1f s", floorSeconds), oskSPrintf("%.3f x", ratio), "1.00 to 1.05 x",
+         ratio >= 1 && ratio <= 1.05);
+  report(name + ", virtual clock", oskSPrintf("%.0f x faster", boardSeconds / realSeconds), "at least 500 x",
+         boardSeconds / realSeconds >= 500);
+}
+
+class tIdleBoard final : public iBoard {
+  u32 getProductID() const override { return 0; }
+  bool hasRegion(u32) const override { return true; }
+  u32 read(u32, u32, u32) override { return 0; }
+  void write(u32, u32, u32, u32) override {}
+  u64 advance() override { return tClock::kNever; }
+  bool isInterrupting() override { return false; }
+  void connectInputDMA(iSampleSink*) override {}
+  void connectOutputDMA(iSampleSource*) override {}
+};
+
+// The value changes every time, so that every write reaches the bus.
+template <class Map, class BareWrite>
+void measureFieldWrite(const std::string& family, tFieldID field, BareWrite bareWrite) {
+  tIdleBoard board;
+  const tDeviceSlot slot(board);
+  tStatus2 status;
+  Map map(slot.getDeviceNumber(), 0, &status);
+  const tOwnedBus bus(busNewBusObject(slot.getDeviceNumber(), &status.code()));
+  const tAddressSpace space = bus->mapAddressSpace(0, 0, 0, &status.code());
+
+  u32 value = 0;
+  const auto fieldWrite = [&] { map[field.index].writeField(field.field, value ^= 1, &status, false); };
+  const f64 ratio = secondsFor(fieldWrite) / secondsFor([&] { bareWrite(*bus, space, value ^= 1); });
+  report(family + " field write, against its bare bus writes", oskSPrintf("%.1f x", ratio), "at most 5 x", ratio <= 5);
+  const u64 before = countAllocations();
+  fieldWrite();
+  const u64 allocations = countAllocations() - before;
+  reportCount(family + " field write, allocations", allocations, 0);
+  expectSuccess(family + " field write", status);
+}
+
+// Checks run in the order in which they were attached, so two probes can enclose the event generator's.
+void measureInterruptCheck() {
+  struct tProbe : iInterruptCallback {
+    u32 handler() override {
+      allocations = countAllocations();
+      time = tClock::now();
+      return 0;
+    }
+    u64 allocations = 0;
+    u64 time = 0;
+  } before, after;
+
+  const auto board = nSim::makeBoard(nSim::kPXIQenA);
+  const tDeviceSlot slot(*board);
+  tStatus2 status;
+  nKTTKR200::tTKR chip(slot.getDeviceNumber(), 0, &status);
+  tTKRHelper timing(chip);
+  timing.initialize(status);
+  timing.initInterruptControl(1, status);
+  const tAIEventGeneratorPrimitiveSettings settings;
+  tAIEventGenerator generator(timing, slot.getDeviceNumber(), status);
+  generator.setSettings(settings);
+
+  const tOwnedBus bus(busNewBusObject(slot.getDeviceNumber(), &status.code()));
+  bus->attachInterrupt(-1, 1, before, before, &status.code());
+  generator.arm(status);
+  bus->attachInterrupt(-1, 1, after, after, &status.code());
+
+  u64 reads = 0;
+  board->watchBus([&](const nSim::tAccess& access) {
+    reads += !access.isWrite && tExecutionContext::isIn(tExecutionContext::kInterruptCheck);
+  });
+  constexpr u32 kOverrunAndCompletion = 1 << 10 | 1 << 6;
+  board->raiseAIStatus(kOverrunAndCompletion);
+  tClock::sleep(0);
+
+  expectSuccess("interrupt check", status);
+  reportCount("interrupt check, reads", reads, 1);
+  reportCount("interrupt check, allocations", after.allocations - before.allocations, 0);
+  reportCount("interrupt check, nanoseconds waited", after.time - before.time, 0);
+}
+
+void measureFrequencyEstimate() {
+  constexpr std::size_t kSampleCount = 131072;
+  constexpr f64 kRate = 204800;
+  std::vector<i32> samples(kSampleCount);
+  for (std::size_t index = 0; index < kSampleCount; ++index) {
+    samples[index] = static_cast<i32>(1e9 * std::sin(2 * std::numbers::pi * 1000.3 * static_cast<f64>(index) / kRate));
+  }
+  std::vector<f64> work(kSampleCount);
+  tStatus2 status;
+  const f64 seconds =
+      secondsFor([&] { benchmark::DoNotOptimize(tCalibrationLibLarx::estimatePeak(samples, work, status)); });
+  expectSuccess("frequency estimate", status);
+  const f64 percent = 100 * seconds / (kSampleCount / kRate);
+  report("frequency estimate, against its 640 ms of samples", oskSPrintf("%.2f %%", percent), "at most 2 %",
+         percent <= 2);
+}
+
+void measureHostMemory() {
+  posix_spawn_file_actions_t silenced;
+  posix_spawn_file_actions_init(&silenced);
+  posix_spawn_file_actions_addopen(&silenced, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  char path[] = HOST_PATH;
+  char* arguments[] = {path, nullptr};
+  pid_t host = 0;
+  int result = -1;
+  rusage usage{};
+  if (posix_spawn(&host, path, &silenced, nullptr, arguments, environ) == 0) wait4(host, &result, 0, &usage);
+  posix_spawn_file_actions_destroy(&silenced);
+
+  const f64 mebibytes = static_cast<f64>(usage.ru_maxrss) / 1024;
+  report("peak memory of the host over all five boards", result == 0 ? oskSPrintf("%.1f MiB", mebibytes) : "it failed",
+         "at most 32 MiB", result == 0 && mebibytes <= 32);
+}
+
+void measureGrowth(const nSim::tModel& model) {
+  tStatus2 status;
+  nHost::tStation station(model, status);
+  const auto bytesAfterResets = [&](int count) {
+    while (count-- > 0) station.reset(status);
+    return static_cast<i64>(mallinfo2().uordblks + mallinfo2().hblkhd);
+  };
+  // The first resets fill the C library's caches of freed blocks, which it counts as in use.
+  const i64 settled = bytesAfterResets(100);
+  const i64 growth = bytesAfterResets(1000) - settled;
+  const std::string name = std::string(model.name) + " growth over 1000 resets";
+  expectSuccess(name, status);
+  report(name, std::to_string(growth) + " bytes", "none", growth <= 0);
+}
+
+void measureAll() {
+  // First, while this process is small: a child starts with its parent's peak.
+  measureHostMemory();
+  const nHost::tDriverDirectory bitstreams;
+  measureGrowth(nSim::kPXIQenA);
+  measureGrowth(nSim::kPXILarA);
+
+  measureSelfCalibration(nSim::kPXIQenA, 81.8);
+  measureSelfCalibration(nSim::kPCIQenB, 43.3);
+  measureSelfCalibration(nSim::kPXILarA, 127.1);
+  measureSelfCalibration(nSim::kPXILarB, 141.2);
+
+  measureFieldWrite<tRegMapQenA>("Qenx", {7, 1}, [](iBus& bus, tAddressSpace space, u32 value) {
+    bus.write16(space, 18, 0x5209, kBusWriteFlags);
+    bus.write16(space, 22, value, kBusWriteFlags);
+  });
+  measureFieldWrite<tRegMapLarx>("Larx", {34, 1}, [](iBus& bus, tAddressSpace space, u32 value) {
+    bus.write32(space, 0x210, value, kBusWriteFlags);
+  });
+  measureInterruptCheck();
+  measureFrequencyEstimate();
+}
+
+}  // namespace
+}  // namespace nKTVIBR100
+
+int main() {
+  using namespace nKTVIBR100;
+  if (!dllEntryPoint(nullptr, kProcessAttach, nullptr)) return 1;
+  std::printf("%-52s %14s   %s\n", "", "measured", "target");
+  measureAll();
+  dllEntryPoint(nullptr, kProcessDetach, nullptr);
+  return hasMissed ? 1 : 0;
+}
