@@ -2,7 +2,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,18 +24,30 @@
 
 namespace {
 
+// Every block of the standard allocator carries its size in front.
+constexpr std::size_t kHeaderBytes = alignof(std::max_align_t);
 u64 standardAllocations = 0;
+i64 standardBytesInUse = 0;
 
 }  // namespace
 
 // Not inlined, or g++ takes the pair for a mismatch.
 [[gnu::noinline]] void* operator new(std::size_t bytes) {
+  auto* block = static_cast<std::byte*>(std::malloc(kHeaderBytes + bytes));
+  if (block == nullptr) std::abort();
   ++standardAllocations;
-  if (void* block = std::malloc(bytes)) return block;
-  std::abort();
+  standardBytesInUse += *new (block) i64(static_cast<i64>(bytes));
+  return block + kHeaderBytes;
 }
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, std::size_t /*bytes*/) noexcept { std::free(block); }
+
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+  if (memory == nullptr) return;
+  void* block = static_cast<std::byte*>(memory) - kHeaderBytes;
+  standardBytesInUse -= *static_cast<i64*>(block);
+  std::free(block);
+}
+
+void operator delete(void* memory, std::size_t /*bytes*/) noexcept { operator delete(memory); }
 
 namespace nKTVIBR100 {
 namespace {
@@ -162,6 +173,10 @@ void measureInterruptCheck() {
   generator.arm(status);
   bus->attachInterrupt(-1, 1, after, after, &status.code());
 
+  // The simulated chip allocates when one of its words is first written.
+  timing.acknowledgeAIInterruptBit13(status);
+  timing.setAIRegister8Bit13Locked(status);
+
   u64 reads = 0;
   board->watchBus([&](const nSim::tAccess& access) {
     reads += !access.isWrite && tExecutionContext::isIn(tExecutionContext::kInterruptCheck);
@@ -213,16 +228,17 @@ void measureHostMemory() {
 void measureGrowth(const nSim::tModel& model) {
   tStatus2 status;
   nHost::tStation station(model, status);
-  const auto bytesAfterResets = [&](int count) {
-    while (count-- > 0) station.reset(status);
-    return static_cast<i64>(mallinfo2().uordblks + mallinfo2().hblkhd);
-  };
-  // The first resets fill the C library's caches of freed blocks, which it counts as in use.
-  const i64 settled = bytesAfterResets(100);
-  const i64 growth = bytesAfterResets(1000) - settled;
+  station.reset(status);
+  const i64 bytesBefore = standardBytesInUse;
+  const u64 blocksBefore = tHeapMonitor::getLiveBlockCount();
+  for (int count = 0; count < 1000; ++count) station.reset(status);
+  const i64 bytes = standardBytesInUse - bytesBefore;
+  const u64 blocks = tHeapMonitor::getLiveBlockCount() - blocksBefore;
+
   const std::string name = std::string(model.name) + " growth over 1000 resets";
   expectSuccess(name, status);
-  report(name, std::to_string(growth) + " bytes", "none", growth <= 0);
+  report(name + ", bytes", std::to_string(bytes), "0", bytes <= 0);
+  reportCount(name + ", platform blocks", blocks, 0);
 }
 
 void measureAll() {

@@ -44,7 +44,27 @@ void tRegMap::bind(u32 deviceNumber, u32 addressSpaceArgument, tStatus2* status)
 void tRegMap::resetShadows(tStatus2* status) {
   if (!isUsable(status)) return;
   for (const tRegisterRow& row : _table.rows) _registers[row.index]->resetShadow();
-  _dirty = 0;
+}
+
+tRegister* tRegMap::findRegister(u32 identifier, tStatus2* status, i32 line) const {
+  if (!isUsable(status)) return nullptr;
+  const u32 index = tFieldID::decode(identifier).index;
+  if (index < _table.rows.size()) return _registers[index];
+  _table.origin.raise(status, kErrorIndexNotSupported, line);
+  return nullptr;
+}
+
+void tRegMap::markDirty(u32 identifier, tStatus2* status) {
+  if (tRegister* found = findRegister(identifier, status, _table.lines.markDirty)) found->setDirty(true);
+}
+
+void tRegMap::clearDirty(u32 identifier, tStatus2* status) {
+  if (tRegister* found = findRegister(identifier, status, _table.lines.clearDirty)) found->setDirty(false);
+}
+
+bool tRegMap::isDirty(u32 identifier, tStatus2* status) const {
+  const tRegister* found = findRegister(identifier, status, _table.lines.isDirty);
+  return found != nullptr && found->isDirty();
 }
 
 void tRegMap::setRouteField(u32 identifier, u32 value, tStatus2* status, bool force) {

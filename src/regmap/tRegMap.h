@@ -37,13 +37,9 @@ class tRegMap : public tHeapObject {
   }
 
   // The identifier is a register index or an encoded tFieldID.
-  void markDirty(u32 identifier, tStatus2* status) { _dirty |= dirtyBit(identifier, status, _table.lines.markDirty); }
-  void clearDirty(u32 identifier, tStatus2* status) {
-    _dirty &= ~dirtyBit(identifier, status, _table.lines.clearDirty);
-  }
-  bool isDirty(u32 identifier, tStatus2* status) const {
-    return (_dirty & dirtyBit(identifier, status, _table.lines.isDirty)) != 0;
-  }
+  void markDirty(u32 identifier, tStatus2* status);
+  void clearDirty(u32 identifier, tStatus2* status);
+  bool isDirty(u32 identifier, tStatus2* status) const;
   void setRouteField(u32 identifier, u32 value, tStatus2* status, bool force);
 
   // Returns once every earlier write has reached the board.
@@ -52,8 +48,11 @@ class tRegMap : public tHeapObject {
   // For the registers. The last three need a usable map.
   const tRegisterTable& getTable() const { return _table; }
   bool isUsable(tStatus2* status) const {
-    if (_bus == nullptr) _table.origin.raise(status, kErrorDeviceNotFound, _table.lines.noBus);
-    return _bus != nullptr && !isFatal(status);
+    if (_bus != nullptr) [[likely]] {
+      return !isFatal(status);
+    }
+    _table.origin.raise(status, kErrorDeviceNotFound, _table.lines.noBus);
+    return false;
   }
   iBus& getBus() { return *_bus; }
   u32 readBoard(tPath path);
@@ -65,27 +64,18 @@ class tRegMap : public tHeapObject {
 
   // Gives every shadow its reset value and leaves nothing dirty. Nothing is written to the board.
   void resetShadows(tStatus2* status);
-  // Raises kErrorIndexNotSupported at the line when there is no such register.
-  bool hasRegister(u32 index, tStatus2* status, i32 line) const {
-    if (!isUsable(status)) return false;
-    if (index >= _table.rows.size()) _table.origin.raise(status, kErrorIndexNotSupported, line);
-    return index < _table.rows.size();
-  }
+  // Null, with kErrorIndexNotSupported at the line, when there is no such register.
+  tRegister* findRegister(u32 identifier, tStatus2* status, i32 line) const;
 
  private:
   static constexpr u32 kMostRegisters = 64;
 
   void bind(u32 deviceNumber, u32 addressSpaceArgument, tStatus2* status);
-  u64 dirtyBit(u32 identifier, tStatus2* status, i32 line) const {
-    const u32 index = tFieldID::decode(identifier).index;
-    return hasRegister(index, status, line) ? u64{1} << index : 0;
-  }
 
   const tRegisterTable& _table;
   std::array<std::variant<std::monostate, tNoShadowRegister, tShadowedRegister, tWritableRegister>, kMostRegisters>
       _storage;
   std::array<tRegister*, kMostRegisters> _registers{};
-  u64 _dirty = 0;
   iDevice* _device = nullptr;
   iBus* _bus = nullptr;  // null unless the address space is mapped too
   tAddressSpace _addressSpace = 0;

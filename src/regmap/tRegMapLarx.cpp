@@ -134,13 +134,13 @@ tRegMapLarx::tRegMapLarx(u32 deviceNumber, u32 addressSpaceArgument, tStatus2* s
     : tRegMap(kTable, deviceNumber, addressSpaceArgument, status) {}
 
 bool tRegMapLarx::isRegisterWritable(u32 identifier, tStatus2* status) {
-  const u32 index = tFieldID::decode(identifier).index;
-  return hasRegister(index, status, 111) && (*this)[index].isWritable(status);
+  const tRegister* found = findRegister(identifier, status, 111);
+  return found != nullptr && found->isWritable(status);
 }
 
 void tRegMapLarx::writeRegister(u32 identifier, tStatus2* status, bool force) {
-  const u32 index = tFieldID::decode(identifier).index;
-  if (hasRegister(index, status, 150) && (force || isDirty(index, status))) (*this)[index].flush(status, true);
+  tRegister* found = findRegister(identifier, status, 150);
+  if (found != nullptr && (force || found->isDirty())) found->flush(status, kForced);
 }
 
 void tRegMapLarx::flushAll(tStatus2* status, bool force) {

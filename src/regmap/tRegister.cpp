@@ -15,6 +15,9 @@ u32 refuse(const tRegMap& map, tStatus2* status, i32 line) {
 
 }  // namespace
 
+tRegister::tRegister(tRegMap& map, const tRegisterRow& row)
+    : _map(map), _row(row), _allOnes(map.getTable().allOnes()) {}
+
 void tRegister::flushLocked(tStatus2* status, bool) { refuse(_map, status, 21); }
 void tRegister::flush(tStatus2* status, bool) { refuse(_map, status, 27); }
 void tRegister::setField(u32, u32, tStatus2* status) { refuse(_map, status, 34); }
@@ -25,25 +28,30 @@ u32 tRegister::readFieldLocked(u32, tStatus2* status) { return refuse(_map, stat
 u32 tRegister::readField(u32, tStatus2* status) { return refuse(_map, status, 70); }
 
 u32 tRegister::refresh(tStatus2* status) {
-  _shadow = _map.isUsable(status) ? _map.readBoard(_row.path) : _map.getTable().allOnes();
+  _shadow = _map.isUsable(status) ? _map.readBoard(_row.path) : _allOnes;
   return _shadow;
 }
 
-std::optional<tField> tRegister::findField(u32 field, tStatus2* status, i32 line) const {
-  if (!_map.isUsable(status)) return std::nullopt;
-  if (field == 0) return tField{_map.getTable().allOnes(), 0};
+void tRegister::resetShadow() {
+  _shadow = _row.resetValue;
+  _isDirty = false;
+}
+
+inline tField tRegister::findField(u32 field, tStatus2* status, i32 line) const {
+  if (!_map.isUsable(status)) return kGap;
+  if (field == 0) return tField{_allOnes, 0};
   if (field <= _row.fields.size() && _row.fields[field - 1].mask != 0) return _row.fields[field - 1];
   refuse(_map, status, line);
-  return std::nullopt;
+  return kGap;
 }
 
 u32 tRegister::fetchField(u32 field, tStatus2* status, i32 line, bool fromBoard, bool locked) {
   if (!_map.isUsable(status)) return kFailedRead;
-  const auto found = findField(field, status, line);
-  if (!found) return _map.getTable().allOnes();
+  const tField found = findField(field, status, line);
+  if (found.mask == 0) return _allOnes;
 
   u32 value = kFailedRead;
-  const auto fetch = [&] { value = ((fromBoard ? refresh(status) : _shadow) & found->mask) >> found->shift; };
+  const auto fetch = [&] { value = ((fromBoard ? refresh(status) : _shadow) & found.mask) >> found.shift; };
   if (fromBoard && locked) {
     runUnderBusLock(_map.getBus(), codeOf(status), fetch);
   } else {
@@ -63,7 +71,8 @@ u32 tNoShadowRegister::readField(u32 field, tStatus2* status) {
 }
 
 void tShadowedRegister::setField(u32 field, u32 value, tStatus2* status) {
-  if (const auto found = findField(field, status, _row.lines.setField)) insert(*found, value, status);
+  const tField found = findField(field, status, _row.lines.setField);
+  if (found.mask != 0) insert(found, value);
 }
 
 u32 tShadowedRegister::getField(u32 field, tStatus2* status) {
@@ -78,9 +87,11 @@ u32 tShadowedRegister::readField(u32 field, tStatus2* status) {
   return fetchField(field, status, _row.lines.readField, isReadable(status), /*locked=*/false);
 }
 
-void tShadowedRegister::insert(tField field, u32 value, tStatus2* status) {
-  const u32 word = ((_shadow & ~field.mask) | value << field.shift) & _map.getTable().allOnes();
-  if (std::exchange(_shadow, word) != word && _row.access != kReadOnly) _map.markDirty(_row.index, status);
+inline bool tShadowedRegister::insert(tField field, u32 value) {
+  const u32 word = ((_shadow & ~field.mask) | value << field.shift) & _allOnes;
+  if (std::exchange(_shadow, word) == word) return false;
+  if (_row.access != kReadOnly) _isDirty = true;
+  return true;
 }
 
 void tWritableRegister::flushLocked(tStatus2* status, bool force) {
@@ -88,29 +99,29 @@ void tWritableRegister::flushLocked(tStatus2* status, bool force) {
 }
 
 void tWritableRegister::flush(tStatus2* status, bool force) {
-  if (!_map.isUsable(status) || !(force || _map.isDirty(_row.index, status))) return;
-  _map.writeBoard(_row.path, _shadow);
-  _map.clearDirty(_row.index, status);
+  if (_map.isUsable(status)) writeIfDue(force);
+}
+
+inline void tWritableRegister::writeIfDue(bool force) {
+  if (std::exchange(_isDirty, false) || force) _map.writeBoard(_row.path, _shadow);
 }
 
 void tWritableRegister::writeFieldLocked(u32 field, u32 value, tStatus2* status, bool force) {
   // Only a window takes two accesses that could be torn apart.
   if (_row.path.kind != tPath::kWindow) return writeField(field, value, status, force);
-  const auto found = findField(field, status, _row.lines.writeFieldLocked);
-  if (!found) return;
+  const tField found = findField(field, status, _row.lines.writeFieldLocked);
+  if (found.mask == 0) return;
   runUnderBusLock(_map.getBus(), codeOf(status), [&] {
-    insert(*found, value, status);
-    flush(status, force);
+    insert(found, value);
+    writeIfDue(force);
   });
 }
 
 void tWritableRegister::writeField(u32 field, u32 value, tStatus2* status, bool force) {
-  const auto found = findField(field, status, _row.lines.writeField);
-  if (!found) return;
+  const tField found = findField(field, status, _row.lines.writeField);
+  if (found.mask == 0) return;
   // Writing the whole register with the value that its shadow holds does not even flush what is pending.
-  if (field == 0 && !force && (value & found->mask) == _shadow) return;
-  insert(*found, value, status);
-  flush(status, force);
+  if (insert(found, value) || field != 0 || force) writeIfDue(force);
 }
 
 }  // namespace nKTVIBR100

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "regmap/registerTable.h"
 
 namespace nKTVIBR100 {
@@ -13,7 +11,7 @@ class tRegMap;
 // too wide spills into the neighbours.
 class tRegister {
  public:
-  tRegister(tRegMap& map, const tRegisterRow& row) : _map(map), _row(row) {}
+  tRegister(tRegMap& map, const tRegisterRow& row);
   virtual ~tRegister() = default;
 
   // Write the shadow to the board, if it is dirty or the write is forced.
@@ -36,15 +34,22 @@ class tRegister {
   // Reads the whole register from the board, into its shadow if it has one; all ones after an error. A value that was
   // set but not yet flushed is lost.
   u32 refresh(tStatus2* status);
-  void resetShadow() { _shadow = _row.resetValue; }
+  void resetShadow();
+
+  // Whether the shadow holds something that the board has not been told.
+  bool isDirty() const { return _isDirty; }
+  void setDirty(bool isDirty) { _isDirty = isDirty; }
 
  protected:
-  std::optional<tField> findField(u32 field, tStatus2* status, i32 line) const;
+  // Without a mask when there is no such field, or the map cannot be used.
+  tField findField(u32 field, tStatus2* status, i32 line) const;
   u32 fetchField(u32 field, tStatus2* status, i32 line, bool fromBoard, bool locked);
 
   tRegMap& _map;
   const tRegisterRow& _row;
+  const u32 _allOnes;
   u32 _shadow = 0;
+  bool _isDirty = false;
 };
 
 // A status word that is read straight from the board, or a place in the map with nothing behind it.
@@ -69,7 +74,8 @@ class tShadowedRegister : public tRegister {
   u32 readField(u32 field, tStatus2* status) override;
 
  protected:
-  void insert(tField field, u32 value, tStatus2* status);
+  // Answers whether that changed the shadow.
+  bool insert(tField field, u32 value);
 };
 
 class tWritableRegister final : public tShadowedRegister {
@@ -80,6 +86,9 @@ class tWritableRegister final : public tShadowedRegister {
   void flush(tStatus2* status, bool force) override;
   void writeFieldLocked(u32 field, u32 value, tStatus2* status, bool force) override;
   void writeField(u32 field, u32 value, tStatus2* status, bool force) override;
+
+ private:
+  void writeIfDue(bool force);
 };
 
 }  // namespace nKTVIBR100
