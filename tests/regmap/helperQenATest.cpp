@@ -117,6 +117,18 @@ TEST_F(QenxHelper, AChannelThatIsNotThereTouchesNothing) {
   EXPECT_EQ(small.getOffset(4, status), 0u);
 }
 
+// The FPGA updater reads a gain back even after its write failed, so the word is kept first; an offset is not.
+TEST_F(QenxHelper, AfterAnErrorAGainIsStillKeptButAnOffsetIsNot) {
+  board.takeTraffic();
+  tStatus2 failed(kErrorUnexpected);
+  helper.setGain(2, 0x812345, failed);
+  helper.setOffset(2, 0x1234, failed);
+  EXPECT_EQ(failed.getCode(), kErrorUnexpected);
+  EXPECT_EQ(helper.getGain(2, status), 0x812345u);
+  EXPECT_EQ(helper.getOffset(2, status), 0u);
+  EXPECT_TRUE(wasSilent());
+}
+
 TEST_F(QenxHelper, ReadsComeFromTheBoardAndAreAllOnesAfterAnError) {
   board.stick({20, 0xFFFF, 0x42});
   board.stick({57, 0xFFFF, 0xFFFD});
