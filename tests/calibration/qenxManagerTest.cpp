@@ -53,6 +53,27 @@ TEST_F(tQenxManagerTest, ACommitThatFindsTheReferenceAdriftStoresNothing) {
   EXPECT_TRUE(holds(before));
 }
 
+TEST_F(tQenxManagerTest, AChannelBeyondItsLimitsStopsTheCalibrationWithTheChannelsBeforeItInForce) {
+  const tImage before = board->getEEPROM();
+  board->setInputError(2, {.offsetVolts = 0.012});
+  manager->selfCalibrate(status);
+  EXPECT_TRUE(takeCode(status, kErrorAIOffsetOutOfLimits));
+  EXPECT_TRUE(holds(before));
+  for (u16 channel = 0; channel < 4; ++channel) {
+    const bool isCalibrated = channel < 2;
+    EXPECT_EQ(readGain("Dev1", channel) != kUnityGain, isCalibrated) << channel;
+    EXPECT_EQ(readOffset("Dev1", channel) != 0, isCalibrated) << channel;
+  }
+
+  // Until the manager ends, when the board goes back to its stored words.
+  renewManager();
+  for (u16 channel = 0; channel < 2; ++channel) {
+    EXPECT_EQ(readGain("Dev1", channel), before.get(54 + 4 * channel));
+    EXPECT_EQ(readOffset("Dev1", channel), before.get(86 + 4 * channel));
+  }
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(tQenxManagerTest, ADateOutsideTheCenturyFrom2004IsAnsweredWithAnError) {
   std::tm newYear{};
   newYear.tm_year = 104;

@@ -80,8 +80,8 @@ void tCalibrationManagerQenx::restoreLastExternalCalibrationConstants(tStatus2& 
       // The copy is whole, whatever became of the FPGA.
       runAnyway(status, [&](tStatus2& own) { _eeprom->writeChecksum(kChecksumAddress, own); });
     }
-    runAnyway(status, [&](tStatus2& own) { _fpgaUpdator->close(own); });
   });
+  if (_fpgaUpdator) runAnyway(status, [&](tStatus2& own) { _fpgaUpdator->close(own); });
 }
 
 void tCalibrationManagerQenx::adjustAI(f64 referenceVolts, tStatus2& status) {
