@@ -3,15 +3,21 @@
 #include <mutex>
 
 #include "core/littleEndian.h"
+#include "core/tModuleStatic.h"
 
 namespace nKTVIBR100 {
 namespace {
 
 constexpr tOrigin kOrigin{kComponentName, "textFields"};
 
-std::mutex defaultsMutex;
-tTextField defaultPassword = toTextField(tDefaultPasswords().externalCalibration);
-tTextField defaultSecondPassword = toTextField(tDefaultPasswords().secondField);
+// What the host set lasts until the module unloads: a load after that starts from the built-in texts again.
+struct tDefaults {
+  std::mutex mutex;
+  tTextField password = toTextField(tDefaultPasswords().externalCalibration);
+  tTextField secondPassword = toTextField(tDefaultPasswords().secondField);
+};
+
+tModuleStatic<tDefaults> defaults;
 
 template <class Byte>
 std::span<Byte> characterAt(Byte* field, std::size_t index) {
@@ -44,19 +50,19 @@ void setDefaultPasswords(const tDefaultPasswords& passwords, tStatus2& status) {
     kOrigin.raise(status, kErrorPasswordTooLong);
   }
   if (status.isFatal()) return;
-  const std::lock_guard lock(defaultsMutex);
-  defaultPassword = toTextField(passwords.externalCalibration);
-  defaultSecondPassword = toTextField(passwords.secondField);
+  const std::lock_guard lock(defaults->mutex);
+  defaults->password = toTextField(passwords.externalCalibration);
+  defaults->secondPassword = toTextField(passwords.secondField);
 }
 
 tTextField getDefaultPasswordField() {
-  const std::lock_guard lock(defaultsMutex);
-  return defaultPassword;
+  const std::lock_guard lock(defaults->mutex);
+  return defaults->password;
 }
 
 tTextField getDefaultSecondPasswordField() {
-  const std::lock_guard lock(defaultsMutex);
-  return defaultSecondPassword;
+  const std::lock_guard lock(defaults->mutex);
+  return defaults->secondPassword;
 }
 
 }  // namespace nKTVIBR100

@@ -1,5 +1,6 @@
 #include <numeric>
 
+#include "core/module.h"
 #include "core/textFields.h"
 #include "platform/os/tClock.h"
 #include "settings/tEEPROMLarxPrimitiveSettings.h"
@@ -204,6 +205,16 @@ TEST_F(QenxEEPROM, TheHostCanReplaceTheDefaultPasswords) {
 
   EXPECT_EQ(command(263, words({130, 10}), 10), (tBytes{0xAC, 0x20, 'b', 0, 'c', 0, 0, 0, 0, 0}));
   EXPECT_EQ(command(263, words({246, 10}), 10), (tBytes{'W', 0, 'X', 0, 'Y', 0, 'Z', 0, 0, 0}));
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(QenxEEPROM, AReloadedModuleFormatsWithTheBuiltInPasswordsAgain) {
+  setDefaultPasswords({u"ok", u"WXYZ"}, status);
+  for (const u32 reason : {kProcessDetach, kProcessAttach}) ASSERT_TRUE(dllEntryPoint(nullptr, reason, nullptr));
+  eeprom.formatDefaults(status);
+
+  EXPECT_EQ(command(263, words({130, 10}), 10), (tBytes{'Z', 0, 'V', 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(command(263, words({246, 10}), 10), (tBytes{'K', 0, 'Z', 0, 'R', 0, 'W', 0, 0, 0}));
   EXPECT_TRUE(isClean(status));
 }
 
