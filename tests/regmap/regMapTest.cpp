@@ -149,7 +149,7 @@ TEST_F(LarxMap, FlushAllWritesWhatIsDirtyInIndexOrder) {
   });
 }
 
-TEST_F(LarxMap, AFieldThatARegisterLacksIsRefusedWithTheLineOfItsOperation) {
+TEST_F(LarxMap, WhatARegisterOrTheMapCannotDoIsRefusedWithItsOwnLine) {
   const std::multimap<i32, tAction> refusals{
       {7920, [&] { map[59].setField(1, 1, &status); }},
       {571, [&] { EXPECT_EQ(map[0].getField(9, &status), 0xFFFFFFFF); }},
@@ -165,6 +165,7 @@ TEST_F(LarxMap, AFieldThatARegisterLacksIsRefusedWithTheLineOfItsOperation) {
       {27, [&] { map[12].flush(&status, true); }},
       {42, [&] { map[25].writeFieldLocked(1, 1, &status, false); }},
       {50, [&] { map[58].writeField(0, 1, &status, true); }},
+      // An index past the last register.
       {54, [&] { EXPECT_FALSE(map.isDirty(63, &status)); }},
       {66, [&] { map.markDirty(0x7FFFFFFF, &status); }},
       {79, [&] { map.clearDirty(63, &status); }},
