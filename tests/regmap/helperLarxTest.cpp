@@ -28,7 +28,35 @@ struct LarBHelper : LarAHelper {
   LarBHelper() : LarAHelper(nSim::kPXILarB) {}
 };
 
-TEST_F(LarBHelper, TheBoardGetsItsDefaultsInOrder) {
+// What the lanes of register 51 carry when the first lanes send these states: a start, an address byte, a register
+// byte and two data bytes, each byte with a ninth clock, and a stop. Every step of the lines is followed by the board's
+// ready strobe and the pacing count.
+tWrites laneTransfer(std::initializer_list<u32> states) {
+  constexpr u32 kMessages[] = {0x4000'CD00, 0x4000'0002, 0x4000'0000};
+  constexpr u32 kAllClocks = 0xAA;
+  std::vector<u32> lines{0xFF, kAllClocks, 0};
+  for (i32 byte = 3; byte >= 0; --byte) {
+    // Clock 0 of the nine is the one with the data line low.
+    for (i32 clock = 8; clock >= 0; --clock) {
+      u32 data = 0;
+      u32 lane = 0;
+      for (const u32 state : states)
+        data |= (clock > 0 ? kMessages[state] >> (8 * byte + clock - 1) & 1 : 0) << 2 * lane++;
+      lines.insert(lines.end(), {data, data | kAllClocks, data});
+    }
+  }
+  lines.insert(lines.end(), {0, 0, kAllClocks, 0xFF});
+  tWrites writes;
+  for (const u32 each : lines) writes.insert(writes.end(), {{51, each}, kStrobe, {48, 156}});
+  return writes;
+}
+
+struct LarxDefaults : LarAHelper, testing::WithParamInterface<nSim::tModel> {
+  LarxDefaults() : LarAHelper(GetParam()) {}
+};
+
+TEST_P(LarxDefaults, TheBoardGetsThemInOrder) {
+  const u32 inputs = GetParam().inputCount;
   tWrites expected;
   const auto then = [&](const tWrites& writes) { expected.insert(expected.end(), writes.begin(), writes.end()); };
   const auto thenEach = [&](u32 first, u32 last, u32 value) {
@@ -36,7 +64,8 @@ TEST_F(LarBHelper, TheBoardGetsItsDefaultsInOrder) {
   };
   then({{57, 0}, {57, 1}, {22, 6}, {23, 6}});
   then({{0, 0}, {1, 0}, {2, 0x431BDE82}, {3, 0}, {4, 0x19}, {5, 0x30003}, {6, 0xFFFFFF}, {7, 0}});
-  thenEach(8, 11, 0x2550);
+  // The inputs that the model lacks are written too, without relay commands.
+  for (u32 input = 0; input < 4; ++input) expected.push_back({8 + input, input < inputs ? 0x2550u : 0u});
   thenEach(16, 19, 0);
   then({{21, 0x703}, {22, 6}, {23, 6}});
   thenEach(29, 32, 0x800000);
@@ -46,13 +75,19 @@ TEST_F(LarBHelper, TheBoardGetsItsDefaultsInOrder) {
   thenEach(52, 53, 0x800000);
   thenEach(54, 56, 0);
   then({{57, 1}, {59, 0}, {60, 1}, {61, 0x20}, kStrobe, kHandshake});
-  thenEach(8, 11, 0);
+  thenEach(8, 8 + inputs - 1, 0);
   then({kStrobe, kHandshake});
   then({{21, 0x702}, {21, 0x703}, {5, 0x30001}, {5, 0x30003}, {21, 0x701}, {21, 0x703}, {21, 0x702}, {21, 0x703}});
-  then({kStrobe, {36, 0xFF}, {37, 0xFF}, {38, 0x30}, {39, 4}, {40, 3}});
+  // The forced settling sends every input's first state, 2, over the lanes of a LarA; the direct fields of a LarB
+  // cannot say it, so there the board is only asked whether it is ready.
+  const bool hasLanes = GetParam().productID == nSim::kPXILarA.productID;
+  then(hasLanes ? laneTransfer({2, 2}) : tWrites{kStrobe});
+  then({{36, 0xFF}, {37, 0xFF}, {38, 0x30}, {39, 4}, {40, 3}});
   EXPECT_TRUE(isClean(status));
   EXPECT_EQ(takeWrites(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, LarxDefaults, testing::ValuesIn(nSim::kLarxModels));
 
 TEST_F(LarAHelper, ASetterWritesItsFieldOnlyWhenItChanges) {
   const tStep steps[] = {
@@ -290,18 +325,7 @@ TEST_F(LarAHelper, TheOutputsSettleAfterBit3HasRisen) {
 }
 
 TEST_F(LarAHelper, ChannelStatesGoOverAllLanesAtOnceWhenOneChanges) {
-  // Lane 0 has its data on bit 0 and lane 1 on bit 2; the clocks of all four lanes are 0xAA.
-  std::vector<u32> steps{0xFF, 0xAA, 0};
-  for (const auto& [first, second] : {std::pair{0x40, 0x40}, {0, 0}, {0xCD, 0}, {0, 2}}) {
-    for (i32 position = 8; position >= 0; --position) {
-      const u32 data = (first << 1 >> position & 1) | (second << 1 >> position & 1) << 2;
-      steps.insert(steps.end(), {data, data | 0xAA, data});
-    }
-  }
-  steps.insert(steps.end(), {0, 0, 0xAA, 0xFF});
-  tWrites transfer;
-  for (const u32 lines : steps) transfer.insert(transfer.end(), {{51, lines}, kStrobe, {48, 156}});
-
+  const tWrites transfer = laneTransfer({0, 1});
   helper.setChannelState(0, 0, status);
   helper.setChannelState(1, 1, status);
   expectSteps({

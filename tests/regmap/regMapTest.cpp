@@ -149,6 +149,53 @@ TEST_F(LarxMap, FlushAllWritesWhatIsDirtyInIndexOrder) {
   });
 }
 
+TEST_F(LarxMap, WhatARegisterOrTheMapCannotDoIsRefusedWithItsOwnLine) {
+  const std::multimap<i32, tAction> refusals{
+      {7920, [&] { map[59].setField(1, 1, &status); }},
+      {571, [&] { EXPECT_EQ(map[0].getField(9, &status), 0xFFFFFFFF); }},
+      {4389, [&] { map[34].writeField(14, 1, &status, true); }},
+      // Without a window to tear apart, the locked write is the plain one.
+      {4389, [&] { map[34].writeFieldLocked(14, 1, &status, true); }},
+      {5957, [&] { EXPECT_EQ(map[44].readFieldLocked(2, &status), 0xFFFFFFFF); }},
+      {3690, [&] { EXPECT_EQ(map[25].readField(8, &status), 0xFFFFFFFF); }},
+      {2733, [&] { EXPECT_EQ(map[15].readField(4, &status), 0xFFFFFFFF); }},
+      {8000, [&] { EXPECT_EQ(map[59].readField(4, &status), 0xFFFFFFFF); }},
+      // A read-only register is never written, and its shadow never dirty.
+      {21, [&] { map[12].flushLocked(&status, true); }},
+      {27, [&] { map[12].flush(&status, true); }},
+      {42, [&] { map[25].writeFieldLocked(1, 1, &status, false); }},
+      {50, [&] { map[58].writeField(0, 1, &status, true); }},
+      // An index past the last register.
+      {54, [&] { EXPECT_FALSE(map.isDirty(63, &status)); }},
+      {66, [&] { map.markDirty(0x7FFFFFFF, &status); }},
+      {79, [&] { map.clearDirty(63, &status); }},
+  };
+  for (const auto& [line, action] : refusals) {
+    action();
+    EXPECT_TRUE(takeCode(status, -50150, kLarx, line));
+  }
+  map.setRouteField(0x0800003F, 1, &status, false);
+  EXPECT_TRUE(takeCode(status, -50150, {"ziderav", "tRegMapLarx"}, 225));
+  EXPECT_EQ(map.get({59}, status), 0u);
+
+  map.set({12, 2}, 1, status);
+  EXPECT_EQ(map.get({12}, status), 2u);
+  map.set({59, 3}, 1, status);
+  EXPECT_EQ(map.get({59}, status), 0x400u);
+  for (const u32 index : {12, 59}) EXPECT_EQ(map.isDirty(index, &status), index == 59) << index;
+  EXPECT_TRUE(wasSilent());
+}
+
+TEST_F(LarxMap, ARouteFieldReachesTheBoardOnlyWhenItChanges) {
+  // Field 5 of register 34, the timebase of the fifth star line.
+  constexpr u32 kStarLine4 = 0x28000022;
+  expectSteps({
+      {[&] { map.setRouteField(kStarLine4, 1, &status, false); }, {{34, 0x10}}},
+      {[&] { map.setRouteField(kStarLine4, 1, &status, false); }, {}},
+      {[&] { map.setRouteField(kStarLine4, 0, &status, false); }, {{34, 0}}},
+  });
+}
+
 TEST_F(LarxMap, RegistersWithoutAShadowAreOnlyReadFromTheBoard) {
   board.setRegister(20, 0x12345678);
   EXPECT_EQ(map[20].readField(1, &status), 0x12345678u);
