@@ -252,6 +252,50 @@ TEST_F(tAdjustments, ASelfCalibrationDoesNotStoreACancelledTrim) {
   EXPECT_EQ(larx().getTrim(), trim);
 }
 
+// Each acquisition sees a tone of its own, in the order given, so that the estimates are known.
+TEST_F(tAdjustments, AMeasuredFrequencyIsTheMedianEstimateAndASpreadIsReportedWithIt) {
+  constexpr u32 kRange = 2;
+  constexpr f64 kRate = 204800;
+  constexpr u32 kCount = 131072;
+  board->removeImperfections();
+  std::vector<f64> tones;
+  std::size_t acquisitions = 0;
+  bool wasAcquiring = false;
+  board->watchBus([&](const nSim::tAccess&) {
+    const bool isAcquiring = board->isAcquiring();
+    if (isAcquiring && !wasAcquiring && acquisitions < tones.size()) board->connectTone(0, 5, tones[acquisitions++]);
+    wasAcquiring = isAcquiring;
+  });
+
+  tAIRuntimeManagerLarx runtime("", device->getGUID(), &capsOf(*board), false, status);
+  runtime.prepare(status);
+  tCalibrationLibLarx lib(&runtime, status);
+  lib.setSampleRate(kRate);
+  lib.setSampleCount(kCount, status);
+  std::vector<f64> work(kCount);
+  const auto measure = [&](f64 hertzApart) {
+    // Eleven tones, of which 1000.5 Hz times the spacing is the sixth smallest.
+    tones.clear();
+    for (const f64 steps : {3.0, -2.0, 0.5, 5.0, -4.0, 0.0, 1.0, -1.0, 2.0, -3.0, 4.0}) {
+      tones.push_back(1000 + steps * hertzApart);
+    }
+    acquisitions = 0;
+    board->connectTone(0, 5, tones.front());
+    const f64 hertz = lib.measureTimebase(0, kRange, tones.size(), work, status);
+    EXPECT_EQ(acquisitions, tones.size());
+    return hertz;
+  };
+
+  // A spread of 9 mHz in 1005 Hz is within the 1e-5 allowed, and one of 10.8 mHz is not.
+  EXPECT_NEAR(measure(1e-3), 1000.0005, 1e-4);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_NEAR(measure(1.2e-3), 1000.0006, 1e-4);
+  EXPECT_TRUE(takeCode(status, -200723));
+  EXPECT_NEAR(measure(1), 1000.5, 1e-4);
+  EXPECT_TRUE(takeCode(status, -200723));
+  board->watchBus(nullptr);
+}
+
 class tBrokenBoard : public tBench {
  protected:
   using tStep = std::function<void()>;

@@ -282,6 +282,62 @@ TEST_F(LarxRuntimesTest, EachRangeHasItsGainAndAChannelThatIsLeftReturnsToItsInp
   EXPECT_TRUE(isClean(status));
 }
 
+// The ratio lowers with the rate, and the DDS runs at the largest power of two (from 2) times the converter's clock
+// that stays within the model's limit, with its tuning word rounded up. The figures are worked out by hand from the
+// records: 42.94967296 words to the hertz, and limits of 26214400.05 Hz on a LarA and 26214418.79 Hz on a LarB.
+class LarxInputTimingTest : public tMeasurementTest, public testing::WithParamInterface<nSim::tModel> {
+ protected:
+  void SetUp() override { bringUp(plugInLarx(GetParam())); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Models, LarxInputTimingTest, testing::ValuesIn(nSim::kLarxModels));
+
+TEST_P(LarxInputTimingTest, EachRateGetsItsRatioTuningWordAndDDSSettingExactly) {
+  struct tDDS {
+    u32 tuningWord;
+    u32 setting;  // twice the DDS frequency's 1.68 MHz steps, rounded up
+  };
+  struct tCase {
+    f64 rate;
+    u32 ratio;
+    tDDS onLarA;
+    tDDS onLarB;
+  };
+  const tCase cases[] = {
+      // 2 x 64 x 204800 Hz = 26214400 Hz.
+      {204800, 64, {1125899907, 32}, {1125899907, 32}},
+      {102400, 128, {1125899907, 32}, {1125899907, 32}},
+      {51200, 256, {1125899907, 32}, {1125899907, 32}},
+      // Within the tolerance of the threshold. Twice 256 x 51200.0001 Hz is beyond a LarA's limit, and stays.
+      {51200.0001, 256, {1125899910, 32}, {1125899910, 32}},
+      // Beyond it: twice 128 x 51200.0002 Hz, or four times where that fits.
+      {51200.0002, 128, {562949956, 16}, {1125899912, 32}},
+      // 64 x 256 x 1000 Hz = 16384000 Hz.
+      {1000, 256, {703687442, 20}, {703687442, 20}},
+  };
+  constexpr u32 kTuningWordRegister = 2;
+  constexpr u32 kConverterRegister = 5;
+  constexpr u32 kRatioShift = 4;  // bits 5 and 4 halve the largest ratio so often
+  constexpr u32 kRatioMask = 3;
+  constexpr u32 kLargestRatio = 256;
+  constexpr u32 kDDSRegister = 61;
+
+  const auto input = prepared<tLarxInput>();
+  const bool isLarA = GetParam().outputCount > 0;
+  for (const tCase& each : cases) {
+    SCOPED_TRACE(each.rate);
+    input->configure(0, each.rate, kCount, tLarxInput::kOnInput, kTenVoltInputRange, 0, 1, status);
+    read(*input);
+    ASSERT_TRUE(isClean(status));
+
+    // The board keeps its timing after the acquisition.
+    const tDDS& dds = isLarA ? each.onLarA : each.onLarB;
+    EXPECT_EQ(board->getRegister(kTuningWordRegister), dds.tuningWord);
+    EXPECT_EQ(kLargestRatio >> (board->getRegister(kConverterRegister) >> kRatioShift & kRatioMask), each.ratio);
+    EXPECT_EQ(board->getRegister(kDDSRegister), dds.setting);
+  }
+}
+
 TEST_F(LarxRuntimesTest, AnOutputHoldsItsLevelOnEachRangeAndTheInputReadsItBack) {
   constexpr f64 kLoopBackGain = 1 / 0.9954725906576888;
   struct tCase {

@@ -18,17 +18,12 @@ constexpr std::size_t kGuardBins = 10;
 // Between the largest and the smallest estimate, relative.
 constexpr f64 kMostSpread = 1e-5;
 
-// Leaves halves of a converter count.
+// A Hann window over the whole block. Leaves halves of a converter count.
 void applyHannWindow(std::span<const i32> samples, std::span<f64> windowed) {
   constexpr i32 kHalfCount = (1 << tInputReaderLarx::kCountShift) / 2;
-  const std::size_t last = samples.size() - 1;
-  const f64 step = 2 * std::numbers::pi / static_cast<f64>(std::max<std::size_t>(last, 1));
-  for (std::size_t j = 0; j <= last / 2; ++j) {
-    const f64 weight = (1 - std::cos(step * static_cast<f64>(j))) / 2;
-    const i32 early = samples[j] / kHalfCount;
-    const i32 late = samples[last - j] / kHalfCount;
-    windowed[j] = weight * early;
-    windowed[last - j] = weight * late;
+  const auto last = static_cast<f64>(std::max<std::size_t>(samples.size() - 1, 1));
+  for (std::size_t j = 0; j < samples.size(); ++j) {
+    windowed[j] = (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<f64>(j) / last)) * (samples[j] / kHalfCount);
   }
 }
 
