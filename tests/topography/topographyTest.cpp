@@ -297,10 +297,16 @@ TEST(Topography, MultiplexersHaveTheirCostsAndOwners) {
       {pci(), 75, "TKR/AO_UPDATE_Source (2, 2)"},
       {pxi(), 14, "PXI_Trig5 (4, 1)"},
       {pxi(), 54, "TKR/TBUS5 (64, 12, D54)"},
+      {pci(), 15, "SyncPulse (2, 1)"},
+      {larx(), 0, "PXI_Star0 (6, 2, D0)"},
+      {larx(), 13, "SampleClockTimebase (30, 2, D13)"},
       {larx(), 16, "PXI_Trig2 (69, 1, D57)"},
       {larx(), 21, "SyncPulse (14, 7)"},
       {larx(), 57, "PXI_Trig2 (102, 12, D16)"},
+      {larx(), 22, "PFI0Select (2, 2)"},
       {larx(), 65, "TKR/AI/AI_START1_Raw (44, 20, D65)"},
+      {larx(), 66, "ai/StartTrigger (13, 2)"},
+      {larx(), 80, "TKR/AO/AO_UPDATE_Source_Raw (22, 20)"},
       {larx(), 81, "ao/SampleClock (10, 2)"},
   };
   for (const auto& [tables, index, expected] : rows) {
