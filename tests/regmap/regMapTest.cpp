@@ -3,6 +3,7 @@
 #include "regmap/tRegMapHelperLarx.h"
 #include "regmap/tRegMapHelperQenA.h"
 #include "tests/regmap/tMapTest.h"
+#include "topography/topographies.h"
 
 namespace nKTVIBR100 {
 namespace {
@@ -45,6 +46,34 @@ void expectEveryRowToReachItsRegister(tRegMap& map, nSim::tBoard& board) {
 
 TEST_F(QenxMap, EveryRowReachesItsRegister) { expectEveryRowToReachItsRegister(map, board); }
 TEST_F(LarxMap, EveryRowReachesItsRegister) { expectEveryRowToReachItsRegister(map, board); }
+
+// The routing library writes a topography's register-map attributes straight into fields of the map, all but the flag
+// that the routable hands to the DDS instead.
+void expectToTakeEveryRouteAttribute(tRegMap& map, const nTopography::tTables& tables, tFieldID ddsFlag) {
+  tStatus2 status;
+  const auto nodes = tables.getNodes(static_cast<u32>(nTopography::tRoutable::kRegisterMap));
+  ASSERT_FALSE(nodes.empty());
+  for (const nKTWEG210::tComponentConfigurationNode& node : nodes) {
+    std::vector options(node.sourceOptions, node.sourceOptions + node.sourceOptionCount);
+    if (node.disconnectOption != nullptr) options.push_back(*node.disconnectOption);
+    for (const nKTWEG210::tConfigurationOption& option : options) {
+      for (const auto& [identifier, value] : std::span(option.attributes, option.attributeCount)) {
+        if (identifier != ddsFlag.encode()) map.setRouteField(identifier, value, &status, /*force=*/false);
+        ASSERT_TRUE(isClean(status)) << tables.getDescriptor().vertices[node.destination].name << std::hex << " "
+                                     << identifier;
+      }
+    }
+  }
+}
+
+TEST_F(QenxMap, TakesEveryRouteAttributeOfBothQenATopographies) {
+  expectToTakeEveryRouteAttribute(map, nPCIQenA::tTopography::getTables(), {9, 1});
+  expectToTakeEveryRouteAttribute(map, nPXIQenA::tTopography::getTables(), {9, 1});
+}
+
+TEST_F(LarxMap, TakesEveryRouteAttributeOfItsTopography) {
+  expectToTakeEveryRouteAttribute(map, nPXILarx::tTopography::getTables(), {3, 1});
+}
 
 TEST_F(QenxMap, AWindowRegisterTakesTwoAccessesAndADirectOneTakesOne) {
   map[0].writeField(1, 5, &status, false);

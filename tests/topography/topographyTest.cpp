@@ -156,6 +156,56 @@ TEST_P(tEveryTopography, UsesExactlyTheAttributesThatEachRoutableHandles) {
   }
 }
 
+// A cache slot knows its route only by the identifier, so a signal that got another's field would program the wrong
+// one.
+TEST(Topography, EachControllerMultiplexerSetsTheFieldOfItsOwnSignal) {
+  using tRows = std::vector<std::pair<std::string, std::set<u32>>>;
+  const tRows ai{{"TKR/AI/AI_START1_Raw", {0x0800000B}},
+                 {"ai/StartTrigger", {0x4000000B}},
+                 {"TKR/AI/AI_START2_Raw", {0x2000000B}},
+                 {"ai/ReferenceTrigger", {0x3800000B}},
+                 {"TKR/AI/AI_SI_Source_Raw", {0x38000006}},
+                 {"TKR/AI_SI_Source", {0x28000006}},
+                 {"TKR/AI/AI_CONVERT_Raw", {0x40000006}},
+                 {"ai/SampleClock", {0x30000006}},
+                 {"TKR/AI/AI_START_Raw", {0x0800000A}},
+                 {"ai/StartClock", {0x4000000A}},
+                 {"TKR/AI/AI_STOP_Raw", {0x2000000A}},
+                 {"TKR/AI_STOP", {0x3800000A}},
+                 {"TKR/AI/AI_External_Gate_Raw", {0x08000009}},
+                 {"TKR/AI_External_Gate", {0x10000009}},
+                 {"TKR/AI_SI2_Source", {0x38000009}}};
+  // The QenA boards have no AO terminals of their own, so the chip's names stand in for them.
+  const auto ao = [](const char* sampleClock, const char* startTrigger) {
+    return tRows{{"TKR/AO/AO_UPDATE_Source_Raw", {0x40000019}}, {sampleClock, {0x28000019}},
+                 {"TKR/AO/AO_UI_Source_Raw", {0x38000019}},     {"TKR/AO_UI_Source", {0x20000019}},
+                 {"TKR/AO/AO_External_Gate_Raw", {0x3000001B}}, {"TKR/AO_External_Gate", {0x1800001B}},
+                 {"TKR/AO/AO_START1_Raw", {0x0800001E}},        {startTrigger, {0x3000001E}}};
+  };
+  const tRows qenAAO = ao("TKR/AO_UPDATE_Source", "TKR/AO_START1");
+  const std::tuple<const tTables&, const tRows&, tRows> boards[] = {
+      {pci(), ai, qenAAO}, {pxi(), ai, qenAAO}, {larx(), ai, ao("ao/SampleClock", "ao/StartTrigger")}};
+  for (const auto& [tables, expectedAI, expectedAO] : boards) {
+    const auto fieldsOf = [&](u32 routable) {
+      tRows rows;
+      for (const tComponentConfigurationNode& node : tables.getNodes(routable)) {
+        std::vector options(node.sourceOptions, node.sourceOptions + node.sourceOptionCount);
+        if (node.disconnectOption != nullptr) options.push_back(*node.disconnectOption);
+        std::set<u32> identifiers;
+        for (const tConfigurationOption& option : options) {
+          for (const tRouteAttribute& attribute : std::span(option.attributes, option.attributeCount)) {
+            identifiers.insert(attribute.identifier);
+          }
+        }
+        rows.emplace_back(tables.getDescriptor().vertices[node.destination].name, identifiers);
+      }
+      return rows;
+    };
+    EXPECT_EQ(fieldsOf(2), expectedAI);
+    EXPECT_EQ(fieldsOf(3), expectedAO);
+  }
+}
+
 TEST(Topography, TerminalsHaveTheirNumbersAndTraits) {
   constexpr u32 kAll = 0xFFFFFFFF;
   const struct {
@@ -247,10 +297,16 @@ TEST(Topography, MultiplexersHaveTheirCostsAndOwners) {
       {pci(), 75, "TKR/AO_UPDATE_Source (2, 2)"},
       {pxi(), 14, "PXI_Trig5 (4, 1)"},
       {pxi(), 54, "TKR/TBUS5 (64, 12, D54)"},
+      {pci(), 15, "SyncPulse (2, 1)"},
+      {larx(), 0, "PXI_Star0 (6, 2, D0)"},
+      {larx(), 13, "SampleClockTimebase (30, 2, D13)"},
       {larx(), 16, "PXI_Trig2 (69, 1, D57)"},
       {larx(), 21, "SyncPulse (14, 7)"},
       {larx(), 57, "PXI_Trig2 (102, 12, D16)"},
+      {larx(), 22, "PFI0Select (2, 2)"},
       {larx(), 65, "TKR/AI/AI_START1_Raw (44, 20, D65)"},
+      {larx(), 66, "ai/StartTrigger (13, 2)"},
+      {larx(), 80, "TKR/AO/AO_UPDATE_Source_Raw (22, 20)"},
       {larx(), 81, "ao/SampleClock (10, 2)"},
   };
   for (const auto& [tables, index, expected] : rows) {
