@@ -194,8 +194,13 @@ TEST_F(QenxDriver, ARoutedStartTriggerHoldsTheStartBackUntilACalibrationResetsIt
   };
   tPoolOfRoutingPools::connect(device.getGUID(), "PXI_Trig0", "TKR/AI/AI_START1_Raw", 0, status);
   EXPECT_FALSE(startsByItself());
+  // Also when the calibration cannot have the routes.
+  tPoolOfRoutingPools::reserveAll(device.getGUID(), status);
   send(device, kDriverControlBeginCalibration);
+  EXPECT_TRUE(status.isFatal());
+  status.clear();
   EXPECT_TRUE(startsByItself());
+  tPoolOfRoutingPools::releaseAll(device.getGUID(), status);
   EXPECT_TRUE(isClean(status));
 }
 
