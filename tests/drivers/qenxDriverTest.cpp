@@ -358,5 +358,11 @@ TEST_F(BareQenxDriver, TheCapabilityRecordTravelsAsANameFiveWordsAndTwoBytes) {
   EXPECT_TRUE(takeCode(status, -223001));
 }
 
+using QenxBringUp = tDeviceTest;
+
+TEST_F(QenxBringUp, EveryAllocationFailureIsReportedAndLeavesNothingBehind) {
+  expectEveryFailedAllocationToBeReported(plugInQenx());
+}
+
 }  // namespace
 }  // namespace nKTVIBR100
