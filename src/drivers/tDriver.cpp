@@ -1,5 +1,7 @@
 #include "drivers/tDriver.h"
 
+#include <algorithm>
+
 #include "core/controlCodes.h"
 #include "core/tShareableCompositeTimerRegistrar.h"
 #include "platform/os/iDeviceTree.h"
@@ -170,7 +172,7 @@ void tDriver::registerResources(tStatus2& status) {
   nKTJOX100::tDeviceRegistrar::registerDevice(_guid, _dmaStrategy.get(), status);
   if (status.isFatal()) return;
   _isRegisteredForDMA = true;
-  for (const auto& [name, leaf] : listPrimitives()) addResource(name, leaf, status);
+  for (const auto& [name, leaf] : listPrimitives()) addResource(name, leaf, _primitiveResources, status);
 
   auto registrar = nKTKLM100::createByName<iRoutableRegistrar>(_capabilities.registrarClassName, status.code());
   if (!registrar) return;
@@ -178,19 +180,28 @@ void tDriver::registerResources(tStatus2& status) {
   registerRoutes(*_registrar, {_registerMapRoutable.get(), _timingRoutable.get(), _aiRoutable.get(), _aoRoutable.get()},
                  status);
   for (std::size_t counter = 0; counter < _counters.size(); ++counter) {
-    addResource(kCounterNames[counter], _counters[counter].get(), status);
+    addResource(kCounterNames[counter], _counters[counter].get(), _counterResources, status);
   }
 }
 
-void tDriver::addResource(const char* name, iLeafResourcePool* leaf, tStatus2& status) {
+void tDriver::addResource(const char* name, iLeafResourcePool* leaf, std::vector<tGeneralIdentifier>& added,
+                          tStatus2& status) {
   tGeneralIdentifier identifier{_guid, name, 0};
   resourcePool().addResource(identifier, leaf, status);
-  if (status.isNotFatal()) _resources.push_back(std::move(identifier));
+  if (status.isNotFatal()) added.push_back(std::move(identifier));
 }
 
 void tDriver::unregisterResources() {
   tStatus2 dropped;
-  for (const auto& identifier : std::exchange(_resources, {})) resourcePool().removeResource(identifier, dropped);
+  // Each removal evicts the resource's holder, so this is also the order in which tasks are told.
+  const auto primitives = std::exchange(_primitiveResources, {});
+  const auto counters = std::exchange(_counterResources, {});
+  const auto remove = [&](const tGeneralIdentifier& identifier) { resourcePool().removeResource(identifier, dropped); };
+  const std::size_t beforeCounters = std::min(primitives.size(), _family.primitivesRemovedBeforeCounters);
+  const auto firstAfterCounters = primitives.begin() + static_cast<std::ptrdiff_t>(beforeCounters);
+  std::for_each(primitives.begin(), firstAfterCounters, remove);
+  std::for_each(counters.begin(), counters.end(), remove);
+  std::for_each(firstAfterCounters, primitives.end(), remove);
   if (const auto registrar = std::move(_registrar)) registrar->unregisterDevice(_guid, dropped.clear());
   if (std::exchange(_isRegisteredForDMA, false)) nKTJOX100::tDeviceRegistrar::unregisterDevice(_guid, dropped.clear());
 }

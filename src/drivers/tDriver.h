@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "core/iCompositeTimerTimeout.h"
@@ -33,6 +34,8 @@ class tDriver : public tBrokerClass<tDriver, nKTWUL100::iDriver> {
     u32 mostAIChannels;
     u32 mostAOChannels;
     bool hasAOSubsystemTimer;
+    // How many of the primitives, in the order of listPrimitives, leave the resource pool before the counters do.
+    std::size_t primitivesRemovedBeforeCounters = SIZE_MAX;
   };
 
   explicit tDriver(const tFamily& family) : _family(family) {}
@@ -92,7 +95,7 @@ class tDriver : public tBrokerClass<tDriver, nKTWUL100::iDriver> {
   bool createRoutingObjects(tStatus2& status);
   void destroyHardware();
   void registerResources(tStatus2& status);
-  void addResource(const char* name, iLeafResourcePool* leaf, tStatus2& status);
+  void addResource(const char* name, iLeafResourcePool* leaf, std::vector<tGeneralIdentifier>& added, tStatus2& status);
   void unregisterResources();
   bool requireRegistrar(tStatus2& status) const;
   void reset(tStatus2& status);
@@ -132,7 +135,8 @@ class tDriver : public tBrokerClass<tDriver, nKTWUL100::iDriver> {
 
   // What has been registered, and so has to be taken back.
   bool _isRegisteredForDMA = false;
-  std::vector<tGeneralIdentifier> _resources;
+  std::vector<tGeneralIdentifier> _primitiveResources;
+  std::vector<tGeneralIdentifier> _counterResources;
   std::unique_ptr<iRoutableRegistrar> _registrar;
 
   bool _isOffline = false;

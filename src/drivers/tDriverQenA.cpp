@@ -26,7 +26,9 @@ class tDriverQenA final : public tBrokerClass<tDriverQenA, tDriver> {
       : tBrokerClass(tFamily{.origin = originOfClass(kClassName),
                              .mostAIChannels = tRegMapHelperQenA::kMostChannels,
                              .mostAOChannels = 0,
-                             .hasAOSubsystemTimer = false}) {}
+                             .hasAOSubsystemTimer = false,
+                             // The acquisition's own four, from the ADC to the channel configuration.
+                             .primitivesRemovedBeforeCounters = 4}) {}
   ~tDriverQenA() override { takeDown(); }
 
  private:

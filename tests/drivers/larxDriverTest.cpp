@@ -172,18 +172,7 @@ TEST_F(LarxDriver, RoutesReachTheRegisterMapAndBothControllersUntilACalibrationR
 using LarxBringUp = tDeviceTest;
 
 TEST_F(LarxBringUp, EveryAllocationFailureIsReportedAndLeavesNothingBehind) {
-  nSim::tLarxBoard& board = plugInLarx();
-  for (u64 failing = 1;; ++failing) {
-    const u64 firstRequest = tHeapMonitor::getRequestCount();
-    tHeapMonitor::failRequest(failing);
-    uninstall(install(board));
-    tHeapMonitor::failRequest(0);
-    if (tHeapMonitor::getRequestCount() - firstRequest < failing) break;
-    EXPECT_TRUE(status.isFatal()) << failing;
-    EXPECT_EQ(openHandlesOf(board), 0U) << failing;
-    status.clear();
-  }
-  EXPECT_TRUE(isClean(status));
+  expectEveryFailedAllocationToBeReported(plugInLarx());
 }
 
 }  // namespace

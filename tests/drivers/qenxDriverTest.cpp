@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "core/controlCodes.h"
+#include "core/names.h"
 #include "core/tShareableCompositeTimerRegistrar.h"
 #include "drivers/routables.h"
 #include "drivers/tKernelCapabilities.h"
 #include "host/signals.h"
 #include "platform/routing/tPoolOfRoutingPools.h"
+#include "platform/timing_chip/tTKRCounterResource.h"
 #include "primitives/tSupervisorFrame.h"
 #include "tests/support/tQenxTest.h"
 
@@ -82,6 +84,31 @@ TEST_F(QenxDriver, WhateverTakesTheHardwareAwayEvictsARunningTask) {
     if (code != kDriverControlReset) send(device, kDriverControlReset);
     expectToAcquire();
   }
+}
+
+TEST_F(QenxDriver, UnregisteringEvictsTheCountersHoldersAfterThoseOfTheAcquisition) {
+  struct tHolder final : nKTWUL100::iRuntimeFacade {
+    tHolder(std::vector<std::string>& evicted, std::string name) : evicted(evicted), name(std::move(name)) {}
+    void joinDevice(const tGUID& /*device*/, tStatus2& /*status*/) override {}
+    void evict() override { evicted.push_back(name); }
+    std::vector<std::string>& evicted;
+    std::string name;
+  };
+  std::vector<std::string> evicted;
+  std::list<tHolder> holders;
+  for (const char* name : {kFPGAUpdatorQenxName, kDDSQenAName, nKTTKRR100::kTKRCounter1Name, kAIChannelConfigQenAName,
+                           nKTTKRR100::kTKRCounter0Name}) {
+    holders.emplace_back(evicted, name);
+    nKTWUL100::tResourcePool::instance(status)->reserveResource(tGeneralIdentifier{device.getGUID(), name, 0},
+                                                                &holders.back(), status);
+  }
+  ASSERT_TRUE(isClean(status));
+
+  send(device, kDriverControlUnregister);
+  EXPECT_THAT(evicted, testing::ElementsAre(kAIChannelConfigQenAName, nKTTKRR100::kTKRCounter0Name,
+                                            nKTTKRR100::kTKRCounter1Name, kDDSQenAName, kFPGAUpdatorQenxName));
+  send(device, kDriverControlRegister);
+  expectToAcquire();
 }
 
 TEST_F(QenxDriver, GoesOfflineOnlyWhileNobodyUsesIt) {
@@ -167,8 +194,13 @@ TEST_F(QenxDriver, ARoutedStartTriggerHoldsTheStartBackUntilACalibrationResetsIt
   };
   tPoolOfRoutingPools::connect(device.getGUID(), "PXI_Trig0", "TKR/AI/AI_START1_Raw", 0, status);
   EXPECT_FALSE(startsByItself());
+  // Also when the calibration cannot have the routes.
+  tPoolOfRoutingPools::reserveAll(device.getGUID(), status);
   send(device, kDriverControlBeginCalibration);
+  EXPECT_TRUE(status.isFatal());
+  status.clear();
   EXPECT_TRUE(startsByItself());
+  tPoolOfRoutingPools::releaseAll(device.getGUID(), status);
   EXPECT_TRUE(isClean(status));
 }
 
@@ -324,6 +356,12 @@ TEST_F(BareQenxDriver, TheCapabilityRecordTravelsAsANameFiveWordsAndTwoBytes) {
 
   EXPECT_EQ(record.fillFromCaps(nullptr, status), 0xFFFFFFFF);
   EXPECT_TRUE(takeCode(status, -223001));
+}
+
+using QenxBringUp = tDeviceTest;
+
+TEST_F(QenxBringUp, EveryAllocationFailureIsReportedAndLeavesNothingBehind) {
+  expectEveryFailedAllocationToBeReported(plugInQenx());
 }
 
 }  // namespace

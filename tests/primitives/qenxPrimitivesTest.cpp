@@ -183,6 +183,22 @@ TEST_F(QenxPrimitives, BadChannelListsWriteNothing) {
   }
 }
 
+TEST_F(QenxPrimitives, AConverterCommitWritesOnlyAChangedSpeedModeAndNeverResets) {
+  // The board's record starts the converters at ratio 128.
+  const struct {
+    u32 mode;
+    tWrites writes;
+  } kCommits[] = {{0, {}}, {1, {{15, 1}}}, {1, {}}, {2, {{15, 0}}}, {0, {}}};
+  task.reserve(status);
+  for (const auto& [mode, writes] : kCommits) {
+    task.adc.adcSpeedMode = mode;
+    task.update(task.adc, status);
+    EXPECT_EQ(writesOf(task.adc, kControlCommit), writes) << mode;
+    task.control(task.adc, kControlUncommit, status);
+  }
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(QenxPrimitives, TheTriggerIsProgrammedOnlyWhenEnabled) {
   task.trigger.triggerSource = 5;
   task.trigger.triggerCondition = 3;

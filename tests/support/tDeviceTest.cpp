@@ -1,6 +1,7 @@
 #include "tests/support/tDeviceTest.h"
 
 #include "platform/framework/tResourcePool.h"
+#include "platform/os/memory.h"
 
 namespace nKTVIBR100 {
 
@@ -22,6 +23,20 @@ tInstalledDevice& tDeviceTest::install(nSim::tBoard& board, const tInstallOption
 
 void tDeviceTest::uninstall(const tInstalledDevice& device) {
   _devices.remove_if([&](const tInstalledDevice& each) { return &each == &device; });
+}
+
+void tDeviceTest::expectEveryFailedAllocationToBeReported(nSim::tBoard& board) {
+  for (u64 failing = 1;; ++failing) {
+    const u64 firstRequest = tHeapMonitor::getRequestCount();
+    tHeapMonitor::failRequest(failing);
+    uninstall(install(board));
+    tHeapMonitor::failRequest(0);
+    if (tHeapMonitor::getRequestCount() - firstRequest < failing) break;
+    EXPECT_TRUE(status.isFatal()) << failing;
+    EXPECT_EQ(openHandlesOf(board), 0U) << failing;
+    status.clear();
+  }
+  EXPECT_TRUE(isClean(status));
 }
 
 void tDeviceTest::send(const tInstalledDevice& device, u32 code, nKTWUL100::iControlParameterBlock* in,

@@ -25,6 +25,9 @@ class tDeviceTest : public tBoardTest {
   tInstalledDevice& install(nSim::tBoard& board, const tInstallOptions& options);
   tInstalledDevice& install(nSim::tBoard& board) { return install(board, {}); }
   void uninstall(const tInstalledDevice& device);
+  // Installs and uninstalls the board once for each allocation that doing so makes, with that one failing: each
+  // failure must be reported and leave nothing of the board open.
+  void expectEveryFailedAllocationToBeReported(nSim::tBoard& board);
 
   // A driver control code; reports through `status`.
   void send(const tInstalledDevice& device, u32 code, nKTWUL100::iControlParameterBlock* in = nullptr,

@@ -108,12 +108,15 @@ void tDDSQenA::addTimer(iCompositeTimerTimeout& composite, const tTimerIdentifie
 }
 
 void tDDSQenA::withdrawTimers(std::size_t kept) {
-  for (; _addedTimers.size() > kept; _addedTimers.pop_back()) {
+  // In the order in which they were added: the release timer before the commit timer.
+  const auto first = _addedTimers.begin() + static_cast<std::ptrdiff_t>(kept);
+  for (auto added = first; added != _addedTimers.end(); ++added) {
     // The composite timer may be another device's, and gone by now.
     tStatus2 dropped;
-    auto* composite = tShareableCompositeTimerRegistrar::findTimer(_addedTimers.back().composite, dropped);
-    if (composite != nullptr) composite->removeTimer(_addedTimers.back().timer, dropped);
+    auto* composite = tShareableCompositeTimerRegistrar::findTimer(added->composite, dropped);
+    if (composite != nullptr) composite->removeTimer(added->timer, dropped);
   }
+  _addedTimers.erase(first, _addedTimers.end());
 }
 
 }  // namespace nKTVIBR100
