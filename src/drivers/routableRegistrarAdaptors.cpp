@@ -35,9 +35,13 @@ class tRoutableRegistrarAdaptor : public tBrokerClass<Self, iRoutableRegistrar> 
 
  private:
   static bool isComplete(const tRoutables& routables, tStatus2& status) {
-    if (routables.size() != nKTWEG210::kRoutableCount) return false;
-    // A driver whose hardware was not created has nulls here.
-    if (std::count(routables.begin(), routables.end(), nullptr) != 0) kOrigin.raise(status, kErrorNullPointer);
+    // A device registered without some of its routables would route nothing through them, so say so.
+    if (routables.size() != nKTWEG210::kRoutableCount) {
+      kOrigin.raise(status, kErrorBadParameter);
+    } else if (std::count(routables.begin(), routables.end(), nullptr) != 0) {
+      // A driver whose hardware was not created has nulls here.
+      kOrigin.raise(status, kErrorNullPointer);
+    }
     return status.isNotFatal();
   }
 };

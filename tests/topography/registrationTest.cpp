@@ -104,7 +104,8 @@ TEST_F(tRegistrationTest, AFailedRegistrationLeavesNothingBehind) {
     EXPECT_EQ(tHeapMonitor::getLiveBlockCount(), blocks) << code;
     EXPECT_FALSE(takeNode()) << code;
   };
-  expectRefusal({&map, &chip, &ai}, 0);
+  expectRefusal({&map, &chip, &ai}, -223002);
+  expectRefusal({&map, &chip, &ai, &ao, &ao}, -223002);
   expectRefusal({&map, &chip, nullptr, &ao}, -223001);
   for (const u64 allocation : {1, 2}) {  // the node, then the topography
     tHeapMonitor::failRequest(allocation);
