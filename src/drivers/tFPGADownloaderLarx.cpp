@@ -153,11 +153,17 @@ void tFPGADownloaderLarx::configureBridge(const tWindow& bridge) {
 
 void tFPGADownloaderLarx::waitUntilReady(const tWindow& bridge, tStatus2& status) {
   u32 word = 0;
+  u32 readCount = 0;
   const auto hasAnswered = [&] {
     word = bridge.read32(kTransferStatus);
+    ++readCount;
     return (word & (kTransferFailed | kTransferReady)) != 0;
   };
-  if (!pollUntil(hasAnswered, kReadyPolls, pause)) kOrigin.raise(status, kErrorBridgeTimeout);
+  // The last read decides, so nothing waits after it.
+  const auto pauseBeforeNextRead = [&] {
+    if (readCount < kReadyPolls) pause();
+  };
+  if (!pollUntil(hasAnswered, kReadyPolls, pauseBeforeNextRead)) kOrigin.raise(status, kErrorBridgeTimeout);
   if ((word & kTransferFailed) != 0) kOrigin.raise(status, kErrorBridgeTransfer);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/controlCodes.h"
 #include "platform/config/installation.h"
+#include "platform/os/tClock.h"
 #include "tests/support/tDeviceTest.h"
 
 namespace nKTVIBR100 {
@@ -70,6 +71,20 @@ TEST_F(FPGADownload, EachFaultOfTheBoardHasItsCode) {
   }
   device.runInitializer(status);
   EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(FPGADownload, ABridgeThatNeverGetsReadyIsGivenElevenReadsOverTwentyOneMilliseconds) {
+  board.setFault(tFault::kBridgeNeverReady);
+  board.recordTraffic();
+  const u64 before = tClock::now();
+  device.runInitializer(status);
+  // The bus accesses take a few microseconds of their own.
+  EXPECT_NEAR(static_cast<f64>(tClock::now() - before), 21e6, 0.1e6);
+  EXPECT_TRUE(takeCode(status, -223025));
+  const auto traffic = board.takeTraffic();
+  EXPECT_EQ(std::count_if(traffic.begin(), traffic.end(),
+                          [](const nSim::tAccess& access) { return !access.isWrite && access.offset == 0x73C; }),
+            11);
 }
 
 TEST_F(FPGADownload, AcceptsOnlyTheVersionsThatItKnows) {

@@ -171,6 +171,22 @@ TEST_F(LarxDriver, RoutesReachTheRegisterMapAndBothControllersUntilACalibrationR
 
 using LarxBringUp = tDeviceTest;
 
+TEST_F(LarxBringUp, BeforeItsDownloadTheDriverNamesItsDeviceNumberAndIgnoresOtherCodes) {
+  nSim::tLarxBoard& board = plugInLarx(nSim::kPXILarB);
+  tInstalledDevice& device = install(board, {.bringUp = tInstalledDevice::kAttachOnly});
+  nKTWUL100::tFixedSizeControlParameterBlock answer(sizeof(u32), status);
+  send(device, kDriverControlGetBusHandle, nullptr, &answer);
+  EXPECT_EQ(answer.readU32(status), deviceNumberOf(board));
+  send(device, kDriverControlGetBusHandle);
+  EXPECT_TRUE(takeCode(status, -223001));
+  // Code 13 belongs to the other family.
+  for (const u32 code : {0U, 13U, 14U, 0xFFFFFFFFU}) {
+    send(device, code);
+    EXPECT_TRUE(isClean(status)) << code;
+  }
+  EXPECT_EQ(board.getAccessCount(), 0U);
+}
+
 TEST_F(LarxBringUp, EveryAllocationFailureIsReportedAndLeavesNothingBehind) {
   expectEveryFailedAllocationToBeReported(plugInLarx());
 }

@@ -141,6 +141,23 @@ TEST_F(LarxClock, ADisabledDDSComesBackWithItsFirstWord) {
   EXPECT_TRUE(isClean(status));
 }
 
+TEST_F(LarxClock, ADisablingRequestNeitherChecksTheRateNorSynchronises) {
+  constexpr u32 kSync = 3;
+  constexpr u32 kRegister56 = 56;
+  auto task = makeAcquisition({{0}, 30000, 16});
+  task.clock.arbitrator.ddsCommandFlag = true;
+  task.reserve(status);
+  sendSyncPulse();
+  board.recordTraffic();
+  task.control(task.clock.arbitrator, kControlCommit, status);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(board.getRegister(kTuningWord), 0U);
+  for (const auto& [index, value] : registerWrites(board.takeTraffic())) {
+    EXPECT_NE(index, kSync) << value;
+    EXPECT_NE(index, kRegister56) << value;
+  }
+}
+
 TEST_F(LarxClock, ASyncPulseParksTheDDSUntilTheDividerHasSynchronised) {
   auto task = makeAcquisition({{0}, 40000, 16});
   task.reserve(status);

@@ -2,6 +2,7 @@
 
 #include "core/controlCodes.h"
 #include "platform/os/tClock.h"
+#include "primitives/larx/tAOEventGenerator.h"
 #include "primitives/tSupervisorFrame.h"
 #include "tests/support/tLarxTest.h"
 
@@ -131,6 +132,67 @@ TEST_F(LarxOutput, AnInhibitedCommitIsRefused) {
   task.reserve(status);
   task.commit(status);
   EXPECT_TRUE(takeCode(status, -200758, {kComponentName, "tAOController"}, 222));
+}
+
+// Listens to an armed AO event generator. The board stays idle, and the test raises the bits of its AO status word.
+class AOEvents : public tLarxTest, public iErrorObserver, public iTransferCompleteObserver {
+ protected:
+  ~AOEvents() override { task.getRuntime()->unreserve(status); }
+
+  void arm() {
+    task.reserve(status);
+    task.control(task.events, kControlCommit, status);
+    auto* supervisor = task.getRuntime()->getPrimitive(task.events.getRuntimePrimitiveID(status), status);
+    generator = objectCast<tAOEventGeneratorPrimitiveSupervisor>(supervisor)->getEventGenerator();
+    errors.setObserver(this, status);
+    completions.setObserver(this, status);
+    generator->addObserver(&errors, status);
+    generator->addObserver(&completions, status);
+  }
+
+  // The codes of the errors, and 0 for a completion.
+  std::vector<i32> heardAfter(u32 statusBits) {
+    board.raiseAOStatus(statusBits);
+    tClock::sleep(10'000'000);
+    return std::exchange(_heard, {});
+  }
+
+  void onError(i32 code, tStatus2& /*status*/) override { _heard.push_back(code); }
+  void onTransferComplete(tStatus2& /*status*/) override { _heard.push_back(0); }
+
+  nHost::tLarxGeneration task = makeGeneration();
+  iEventGenerator* generator = nullptr;
+  tErrorObserverSpecification errors;
+  tAOGenerationCompleteObserverSpecification completions;
+
+ private:
+  std::vector<i32> _heard;
+};
+
+TEST_F(AOEvents, AnUnderrunIsAnErrorUnlessTheGenerationEndsWithIt) {
+  arm();
+  EXPECT_THAT(heardAfter(tGeneration::kStatusUnderrun), testing::ElementsAre(-200621));
+  EXPECT_THAT(heardAfter(tGeneration::kStatusUnderrun | tGeneration::kStatusComplete), testing::ElementsAre(0));
+  EXPECT_THAT(heardAfter(0), testing::IsEmpty());
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(AOEvents, AnIgnoredCompletionIsNeitherHeardNorAcknowledged) {
+  task.events.disableDoneInterrupt = 1;
+  arm();
+  EXPECT_THAT(heardAfter(tGeneration::kStatusUnderrun | tGeneration::kStatusComplete), testing::IsEmpty());
+  EXPECT_EQ(board.getAOStatus() & tGeneration::kStatusComplete, tGeneration::kStatusComplete);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(AOEvents, TakesOnlyTheObserversOfTheOutputSide) {
+  arm();
+  tAITransferCompleteObserverSpecification foreign;
+  generator->addObserver(&foreign, status);
+  EXPECT_TRUE(takeCode(status, -223000));
+  generator->removeObserver(&errors, status);
+  EXPECT_THAT(heardAfter(tGeneration::kStatusUnderrun), testing::IsEmpty());
+  EXPECT_TRUE(isClean(status));
 }
 
 TEST_F(LarxOutput, RefusesWhatItCannotDo) {
