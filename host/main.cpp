@@ -15,10 +15,10 @@ namespace {
 constexpr const char* kUsage = R"(Usage: ./run [--real-time] [MODEL...]
 
 Loads the module and takes a simulated board of each model through attach, self-test,
-an acquisition and a self-calibration. Exits with 1 if any of that fails.
+a self-calibration and an acquisition. Exits with 1 if any of that fails.
 
   MODEL        PXI-QenA, PCI-QenA, PCI-QenB, PXI-LarA or PXI-LarB; all five by default
-  --real-time  wait as long as real boards would: one to three minutes for each
+  --real-time  wait as long as real boards would: up to two and a half minutes for each
   --help       show this text
 )";
 

@@ -32,6 +32,8 @@ class tModuleStatic final : tModuleStaticList {
  public:
   T& operator*() { return *_object; }
   T* operator->() { return _object; }
+  // False before the load and after the unload.
+  explicit operator bool() const { return _object != nullptr; }
 
  private:
   void construct() override { _object = std::construct_at(reinterpret_cast<T*>(_storage)); }

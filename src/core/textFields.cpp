@@ -49,6 +49,8 @@ void setDefaultPasswords(const tDefaultPasswords& passwords, tStatus2& status) {
   if (std::max(passwords.externalCalibration.size(), passwords.secondField.size()) > kTextFieldCharacters) {
     kOrigin.raise(status, kErrorPasswordTooLong);
   }
+  // Before the load there is nowhere to keep them.
+  if (!defaults) kOrigin.raise(status, kErrorNullPointer);
   if (status.isFatal()) return;
   const std::lock_guard lock(defaults->mutex);
   defaults->password = toTextField(passwords.externalCalibration);

@@ -23,8 +23,9 @@ struct tDefaultPasswords {
   std::u16string_view secondField = u"KZRW";
 };
 
-// For the host, before devices attach. The texts are copied. One that does not fit a field gives kErrorPasswordTooLong
-// and changes neither.
+// For the host, once the module has loaded and before devices attach; the unload forgets them. The texts are copied.
+// One that does not fit a field gives kErrorPasswordTooLong and changes neither; a call before the load gives
+// kErrorNullPointer.
 ZIDERAV_API void setDefaultPasswords(const tDefaultPasswords& passwords, tStatus2& status);
 
 tTextField getDefaultPasswordField();

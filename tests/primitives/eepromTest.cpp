@@ -210,7 +210,10 @@ TEST_F(QenxEEPROM, TheHostCanReplaceTheDefaultPasswords) {
 
 TEST_F(QenxEEPROM, AReloadedModuleFormatsWithTheBuiltInPasswordsAgain) {
   setDefaultPasswords({u"ok", u"WXYZ"}, status);
-  for (const u32 reason : {kProcessDetach, kProcessAttach}) ASSERT_TRUE(dllEntryPoint(nullptr, reason, nullptr));
+  ASSERT_TRUE(dllEntryPoint(nullptr, kProcessDetach, nullptr));
+  setDefaultPasswords({u"ok", u"WXYZ"}, status);
+  EXPECT_TRUE(takeCode(status, -223001));
+  ASSERT_TRUE(dllEntryPoint(nullptr, kProcessAttach, nullptr));
   eeprom.formatDefaults(status);
 
   EXPECT_EQ(command(263, words({130, 10}), 10), (tBytes{'Z', 0, 'V', 0, 0, 0, 0, 0, 0, 0}));
