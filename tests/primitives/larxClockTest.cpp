@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/controlCodes.h"
@@ -197,18 +198,21 @@ TEST_F(LarxClock, BothDividersRefuseARegister56DivisorOf1) {
 }
 
 TEST_F(LarxClock, EachWaitThatRunsOutHasItsCode) {
+  // The input synchronises with a settle time of 100 ms, the output with 1 ms, and the output stops with 0 ms. A wait
+  // reads its register once, then once after each of its pauses, and once more that comes too late to count.
   const struct {
     bool isInput;
     bool synchronises;
     nSim::tStuckBits stuck;
     i32 code;
+    u32 reads;
   } kCases[] = {
-      {true, false, tLarxBoard::stuckCountdown(45), -223031},
-      {false, false, tLarxBoard::stuckCountdown(47), -223055},
-      {true, true, tLarxBoard::kADCBusy, -223030},
-      {true, true, tLarxBoard::stuckCountdown(45), -223031},
-      {false, true, tLarxBoard::kDACBusy, -223032},
-      {false, true, tLarxBoard::stuckCountdown(47), -223032},
+      {true, false, tLarxBoard::stuckCountdown(45), -223031, 1 + 100 + 1},
+      {false, false, tLarxBoard::stuckCountdown(47), -223055, 1 + 0 + 5 + 1},
+      {true, true, tLarxBoard::kADCBusy, -223030, 1 + 100 + 1},
+      {true, true, tLarxBoard::stuckCountdown(45), -223031, 1 + 100 + 1},
+      {false, true, tLarxBoard::kDACBusy, -223032, 1 + 1 + 100 + 1},
+      {false, true, tLarxBoard::stuckCountdown(47), -223032, 1 + 1 + 5 + 1},
   };
   for (const auto& each : kCases) {
     auto input = makeAcquisition();
@@ -218,8 +222,17 @@ TEST_F(LarxClock, EachWaitThatRunsOutHasItsCode) {
     task.reserve(status);
     if (each.synchronises) sendSyncPulse();
     board.stick(each.stuck);
+    board.recordTraffic();
     for (const u32 code : {kControlCommit, kControlStart, kControlStop}) task.control(arbitrator, code, status);
     EXPECT_TRUE(takeCode(status, each.code)) << &each - kCases;
+    const auto traffic = board.takeTraffic();
+    EXPECT_EQ(std::count_if(traffic.begin(), traffic.end(),
+                            [&](const nSim::tAccess& access) {
+                              return !access.isWrite && access.target == nSim::tAccess::kBoardRegister &&
+                                     access.index == each.stuck.index;
+                            }),
+              each.reads)
+        << &each - kCases;
     board.repair();
   }
 }

@@ -100,6 +100,35 @@ TEST_F(LarxOutput, AContinuousGenerationCountsOnAndKeepsThePositionOfItsStop) {
   EXPECT_TRUE(isClean(status));
 }
 
+TEST_F(LarxOutput, AContinuousGenerationIsEndedOnlyByItsStop) {
+  auto task = makeSlowGeneration(0);
+  // The event generator hears of a completion, but the controller of a continuous generation does not listen.
+  task.events.disableDoneInterrupt = 0;
+  launchSlowly(task);
+  board.raiseAOStatus(tGeneration::kStatusComplete);
+  tClock::sleep(10 * kUpdatePeriod);
+  EXPECT_TRUE(board.isGenerating());
+  task.stop(status);
+  EXPECT_FALSE(board.isGenerating());
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxOutput, AnUnderrunLeavesThePositionWhereItWasLastRead) {
+  auto task = makeSlowGeneration();
+  launchSlowly(task);
+  tClock::sleep(100 * kUpdatePeriod);
+  const u64 lastRead = task.readPosition(status);
+  tClock::sleep(100 * kUpdatePeriod);
+  board.raiseAOStatus(tGeneration::kStatusUnderrun);
+  task.waitUntilDone(status);
+  EXPECT_TRUE(takeCode(status, -200621));
+  EXPECT_FALSE(board.isGenerating());
+  EXPECT_EQ(task.readPosition(status), lastRead);
+  task.stop(status);
+  EXPECT_EQ(task.readPosition(status), lastRead);
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(LarxOutput, AnUnderrunReachesTheWriterUnlessItComesWithTheEnd) {
   auto task = makeGeneration();
   task.reserve(status);
@@ -126,12 +155,16 @@ TEST_F(LarxOutput, AStartWithoutSamplesGivesUpAfterHalfASecond) {
   EXPECT_FALSE(board.isGenerating());
 }
 
-TEST_F(LarxOutput, AnInhibitedCommitIsRefused) {
+TEST_F(LarxOutput, TheControllerRefusesAnInhibitedCommitAndUnknownCodes) {
   auto task = makeGeneration();
   task.controller.inhibitCommit = 1;
   task.reserve(status);
   task.commit(status);
   EXPECT_TRUE(takeCode(status, -200758, {kComponentName, "tAOController"}, 222));
+  for (const u32 code : {5U, u32{kDividerProgram}}) {
+    task.control(task.controller, code, status);
+    EXPECT_TRUE(takeCode(status, -223000)) << code;
+  }
 }
 
 // Listens to an armed AO event generator. The board stays idle, and the test raises the bits of its AO status word.

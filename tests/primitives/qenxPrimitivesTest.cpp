@@ -91,6 +91,26 @@ TEST_F(QenxPrimitives, TheControllerRefusesAnInhibitedCommitAndUnknownCodes) {
   EXPECT_TRUE(takeCode(status, -223000));
 }
 
+TEST_F(QenxPrimitives, AContinuousAcquisitionIsEndedOnlyByItsStop) {
+  using nSim::tAcquisition;
+  task.controller.notifyTransferComplete = 0;
+  task.reserve(status);
+  task.commit(status);
+  task.start(status);
+  board.raiseAIStatus(tAcquisition::kStatusComplete | tAcquisition::kStatusFinished);
+  tClock::sleep(10'000'000);
+  EXPECT_TRUE(board.isAcquiring());
+  task.stop(status);
+  EXPECT_FALSE(board.isAcquiring());
+  EXPECT_TRUE(isClean(status));
+
+  // Out of turn a stop still halts the timing and empties the FIFO, and only then is refused.
+  board.recordTraffic();
+  task.control(task.controller, kControlStop, status);
+  EXPECT_TRUE(takeCode(status, -223006));
+  EXPECT_THAT(timingWrites(board.takeTraffic()), testing::IsSupersetOf({std::pair{8U, 0x2000U}, {83, 1}}));
+}
+
 TEST_F(QenxPrimitives, TheStartWaitsForTheClockToSettle) {
   task.dds.extraSettleTime = 300'000;
   task.reserve(status);
