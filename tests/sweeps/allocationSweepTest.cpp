@@ -4,6 +4,7 @@
 
 #include "calibration/larx/tEEPROMLarxRuntimeManager.h"
 #include "calibration/qenx/tEEPROMQenxRuntimeManager.h"
+#include "calibration/ziderav.h"
 #include "core/module.h"
 #include "host/signals.h"
 #include "host/tLarxAcquisition.h"
@@ -16,7 +17,7 @@
 namespace nKTVIBR100 {
 namespace {
 
-enum class tStep { kLoad, kAttach, kAcquisition, kEEPROMCommand, kCalibration, kUnload };
+enum class tStep { kLoad, kAttach, kAcquisition, kEEPROMCommand, kSelfCalibration, kExternalCalibration, kUnload };
 
 struct tScenario {
   nSim::tModel model;
@@ -33,8 +34,10 @@ std::string nameOf(tStep step) {
       return "Acquisition";
     case tStep::kEEPROMCommand:
       return "EEPROMCommand";
-    case tStep::kCalibration:
-      return "Calibration";
+    case tStep::kSelfCalibration:
+      return "SelfCalibration";
+    case tStep::kExternalCalibration:
+      return "ExternalCalibration";
     case tStep::kUnload:
       return "Unload";
   }
@@ -55,7 +58,7 @@ std::vector<tScenario> allScenarios() {
   std::vector<tScenario> scenarios;
   for (const nSim::tModel& model : nSim::kModels) {
     for (const tStep step : {tStep::kLoad, tStep::kAttach, tStep::kAcquisition, tStep::kEEPROMCommand,
-                             tStep::kCalibration, tStep::kUnload}) {
+                             tStep::kSelfCalibration, tStep::kExternalCalibration, tStep::kUnload}) {
       scenarios.push_back({model, step});
     }
   }
@@ -79,6 +82,7 @@ constexpr u64 kCalibrationRuns = 40;
 constexpr u32 kQenxSpareAddress = 150;
 constexpr u32 kLarxSpareAddress = 32;
 constexpr u32 kChecksumAddress = 0;
+const std::u16string kDefaultPassword = u"ZV";
 
 // Refuses each platform allocation of one step of a board's life in turn; the rest of that life goes without failures.
 // Every run must end in an error status or a right result, give back every block, handle and reservation, and leave the
@@ -214,11 +218,28 @@ class AllocationSweep : public tDeviceTest, public testing::WithParamInterface<t
 
   void reset() { device->getClient(status)->reset(status); }
 
-  void selfCalibrate() {
+  void withManager(const std::function<void(nKTCAL100::iCalibrationManager&)>& work) {
     auto* broker = device->getInterface<nKTCAL100::iCalibrationManagerBroker>(status);
     if (broker == nullptr) return;
-    if (auto* manager = broker->acquireCalibrationManager(status)) manager->selfCalibrate(status);
+    if (auto* manager = broker->acquireCalibrationManager(status)) work(*manager);
     runAnyway(status, [&](tStatus2& own) { broker->releaseCalibrationManager(own); });
+  }
+  void selfCalibrate() {
+    withManager([&](nKTCAL100::iCalibrationManager& manager) { manager.selfCalibrate(status); });
+  }
+  // Against kProbeVolts on every input. As a careful caller does, it ends the calibration whatever happened, and
+  // stores it only if everything went well.
+  void calibrateExternally() {
+    for (u32 channel = 0; channel < model.inputCount; ++channel) board.connectVoltage(channel, kProbeVolts);
+    withManager([&](nKTCAL100::iCalibrationManager& manager) {
+      nKTCAL100::tCalibrationHandle handle = 1;
+      manager.initializeExternalCalibration(kDefaultPassword, handle, status);
+      OrvelVIBCalAdjustAI(&manager, kProbeVolts, &status);
+      tStatus2 closing;
+      manager.closeExternalCalibration(status.isFatal() ? nKTCAL100::kEndCalCancel : nKTCAL100::kEndCalCommit, handle,
+                                       closing);
+      status.merge(closing);
+    });
   }
 
   // Opens the EEPROM, writes a word and the checksum, and answers the word as read back.
@@ -313,7 +334,8 @@ TEST_P(AllocationSweep, EveryRunEndsInAnErrorOrARightResultAndLeavesNothingBehin
       break;
     }
 
-    case tStep::kCalibration: {
+    case tStep::kSelfCalibration:
+    case tStep::kExternalCalibration: {
       // Each run starts from the factory's constants, so that only a calibration that worked passes.
       f64 factoryError = 0;
       const tRun run{
@@ -325,7 +347,7 @@ TEST_P(AllocationSweep, EveryRunEndsInAnErrorOrARightResultAndLeavesNothingBehin
               },
           .work =
               [&] {
-                selfCalibrate();
+                step == tStep::kSelfCalibration ? selfCalibrate() : calibrateExternally();
                 return false;
               },
           .expectRight =
