@@ -14,7 +14,7 @@ class tSinglePrimitiveRuntime : public tHeapObject {
  public:
   virtual ~tSinglePrimitiveRuntime();
 
-  // Reserves and commits the primitive. Closes first, if need be.
+  // Reserves and commits the primitive, and takes the memory for its commands. Closes first, if need be.
   void open(tStatus2& status);
   // Does nothing when the status already holds an error; otherwise lets go of everything, whatever fails.
   void close(tStatus2& status);
@@ -45,7 +45,8 @@ class tSinglePrimitiveRuntime : public tHeapObject {
     _runtime.changes().addPrimitive(settings, Settings::kSupervisorClassName, nKTWUL100::kKernelEnvironment, status);
   }
 
-  // The data follow the fields. Once the command has been sent, the result is filled even if it failed.
+  // The data follow the fields. Once the command has been sent, the result is filled even if it failed. A command whose
+  // blocks fit in what open took asks for no memory.
   void exchange(u32 code, tFields fields, std::span<const u8> data, std::span<u8> result, tStatus2& status);
   void send(u32 code, tFields fields, tStatus2& status) { exchange(code, fields, {}, {}, status); }
   template <class Integer>
@@ -60,6 +61,9 @@ class tSinglePrimitiveRuntime : public tHeapObject {
   tGUID _device;
   std::string _hostName;
   tPrivateRuntime _runtime;
+  // The blocks of one command. A calibration stores its constants in a row of commands, and one that ran out of memory
+  // halfway would leave a checksum that no longer matches: a board that refuses to measure, and to self-calibrate.
+  tMemBlockReferenceBase _blockMemory;
   u32 _primitiveID = nKTWUL100::kNoPrimitiveID;
   bool _committed = false;
 };
