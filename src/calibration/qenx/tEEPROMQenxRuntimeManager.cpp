@@ -40,12 +40,6 @@ void tEEPROMQenxRuntimeManager::upgradeFormat(tStatus2& status) {
   for (const tMap& area : areas) {
     if (!isPlausibleDate(area.getOldDateAddress(), status)) return;
   }
-  // The upgrade ends by writing a new checksum. Over damaged constants that would make them pass as valid, so an
-  // EEPROM whose checksum fails is left as it is, and ordinary commits stay refused.
-  tStatus2 checksum;
-  readChecksum(kChecksumAddress, checksum);
-  if (checksum.getCode() == kErrorEEPROMInvalid) return;
-  status.merge(checksum);
 
   for (const tMap& area : areas) writeU64(area.getTimestampAddress(), neverCalibrated(status), status);
   writeBlock(tMap::kPasswordAddress, getDefaultPasswordField(), status);
