@@ -75,6 +75,7 @@ TEST(CalibrationMaps, AnswerTheAddressesOfTheSelectedArea) {
                            map.getConstantAddress(0, 0, 0, 3, status), map.getConstantAddress(0, 1, 3, 8, status),
                            map.getConstantAddress(1, 0, 1, 5, status), map.getConstantAddress(1, 1, 0, 3, status)}));
   }
+  EXPECT_EQ(qenx.getConstantAddress(1, 7, 7, 0, status), 114) << "any kind but the gain, in any direction and range";
   EXPECT_TRUE(isClean(status));
 
   for (const auto& [direction, kind, range] :
