@@ -95,6 +95,44 @@ TEST_F(QenxEEPROM, AWriteGoesPageByPageAndWaitsForEach) {
   EXPECT_TRUE(isClean(status));
 }
 
+// The chip needs its select and data lines to settle before the clock takes them.
+TEST_F(QenxEEPROM, TheLinesHoldEachLevelLongEnoughForTheChip) {
+  constexpr u64 kSelectSettling = 500, kClockHalf = 200;
+  board.recordTraffic();
+  eeprom.writeU8(40, 0x5A, kForced, status);
+  EXPECT_EQ(eeprom.readU8(40, kForced, status), 0x5A);
+
+  u32 lines = 0, edges = 0;
+  u64 selected = 0, dataChanged = 0, lastRise = 0, lastFall = 0;
+  for (const nSim::tAccess& access : board.takeTraffic()) {
+    if (!access.isWrite || access.target != nSim::tAccess::kBoardRegister) continue;
+    const u64 now = access.time;
+    if (access.index == 58 && (access.value & 1) != 0) {
+      selected = now;
+      edges = 0;
+    } else if (access.index == 58) {
+      EXPECT_GE(now - lastFall, kSelectSettling) << "deselected too soon";
+    }
+    if (access.index != 56) continue;
+    const u32 changed = std::exchange(lines, access.value) ^ access.value;
+    if ((changed & 2) != 0) dataChanged = now;
+    if ((changed & 1) == 0) continue;
+    if ((access.value & 1) == 0) {
+      lastFall = now;
+      continue;
+    }
+    if (edges++ == 0) {
+      EXPECT_GE(now - selected, kSelectSettling) << "clocked too soon after the select";
+    } else {
+      EXPECT_GE(now - lastRise, kClockHalf) << "a clock period too short";
+    }
+    EXPECT_GE(now - dataChanged, kClockHalf) << "data changed too late";
+    lastRise = now;
+  }
+  EXPECT_GT(edges, 0);
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(QenxEEPROM, CommandsReachTheChip) {
   command(256, words({255}) + tBytes{0xA5});
   command(257, words({47}) + tBytes{0x34, 0x12});
