@@ -192,6 +192,26 @@ TEST_F(tLarxManagerTest, ABoardThatIsTooColdStoresNothing) {
   EXPECT_TRUE(holds(before));
 }
 
+// A region reaches area 1 before area 0, and the checksum comes last, so that a write cut short shows.
+TEST_F(tLarxManagerTest, EachChangeReachesTheChipInItsOrderWithTheChecksumLast) {
+  start(nSim::kPXILarA);
+  larx().setCrystalErrorPPM(30);
+  const tWrites inBothAreas = {{276, 96}, {64, 96}, {272, 4}, {60, 4}, {372, 48}, {160, 48}, {268, 4}, {56, 4},
+                               {256, 8},  {44, 8},  {264, 4}, {52, 4}, {22, 10},  {3, 1},    {0, 2}};
+
+  EXPECT_EQ(writesOf([&] { manager->selfCalibrate(status); }), inPages({{44, 212}, {0, 2}}));
+  open();
+  adjustTimebase();
+  adjustAllAO();
+  adjustAI(9);
+  EXPECT_EQ(writesOf([&] { close(kCommit); }), inPages(inBothAreas));
+  EXPECT_EQ(writesOf([&] { manager->restoreLastExternalCalibrationConstants(status); }),
+            inPages({{44, 8}, {52, 4}, {56, 4}, {64, 192}, {0, 2}}));
+  EXPECT_EQ(writesOf([&] { manager->changeExtCalPassword(u"ZV", u"new", status); }), inPages({{12, 10}, {0, 2}}));
+  EXPECT_EQ(writesOf([&] { manager->setUserDefinedInfo(u"lab", status); }), inPages({{32, 10}, {0, 2}}));
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(tLarxManagerTest, AnswersWhateverDateAndTemperatureAnAreaHolds) {
   start(nSim::kPXILarA);
   editEEPROM([](tImage& image) {

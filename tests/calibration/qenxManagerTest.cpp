@@ -74,6 +74,34 @@ TEST_F(tQenxManagerTest, AChannelBeyondItsLimitsStopsTheCalibrationWithTheChanne
   EXPECT_TRUE(isClean(status));
 }
 
+// Area 1 is complete before the header says so, and the checksum comes last, so that a write cut short shows.
+TEST_F(tQenxManagerTest, EachChangeReachesTheChipInItsOrderWithTheChecksumLast) {
+  const auto join = [](std::initializer_list<tWrites> parts) {
+    tWrites all;
+    for (const tWrites& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const auto area = [](u32 toExternal) {
+    tWrites writes{{118 + toExternal, 8}, {126 + toExternal, 4}};
+    for (u32 channel = 0; channel < 4; ++channel) {
+      writes.insert(writes.end(), {{54 + toExternal + 4 * channel, 4}, {86 + toExternal + 4 * channel, 4}});
+    }
+    return writes;
+  };
+  const tWrites checksum{{0, 2}};
+
+  EXPECT_EQ(writesOf([&] { manager->selfCalibrate(status); }), inPages(join({area(0), checksum})));
+  open();
+  adjustAI(9);
+  EXPECT_EQ(writesOf([&] { close(kCommit); }),
+            inPages(join({{{162, 4}}, area(0), area(112), {{246, 10}, {11, 2}, {23, 2}, {5, 1}}, checksum})));
+  EXPECT_EQ(writesOf([&] { manager->restoreLastExternalCalibrationConstants(status); }),
+            inPages({{118, 8}, {126, 4}, {54, 64}, {0, 2}}));
+  EXPECT_EQ(writesOf([&] { manager->changeExtCalPassword(u"ZV", u"new", status); }), inPages({{130, 10}, {0, 2}}));
+  EXPECT_EQ(writesOf([&] { manager->setUserDefinedInfo(u"lab", status); }), inPages({{38, 10}, {0, 2}}));
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(tQenxManagerTest, ADateOutsideTheCenturyFrom2004IsAnsweredWithAnError) {
   std::tm newYear{};
   newYear.tm_year = 104;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "calibration/ziderav.h"
@@ -104,6 +106,57 @@ class tManagerTest : public tDeviceTest {
   static void copy(const tImage& from, u32 source, tImage& to, u32 target, u32 count) {
     std::copy_n(from.bytes.begin() + source, count, to.bytes.begin() + target);
   }
+  // One write of the chip: its first address and its length.
+  using tWrites = std::vector<std::pair<u32, u32>>;
+
+  // The writes that the chip received while the work ran, read off the lines, in order.
+  tWrites writesOf(const std::function<void()>& work) {
+    // The board registers of the select line and of the clock and data lines, and the bits of those two.
+    const auto [selectLine, lines, clockBit, dataBit] =
+        isLarx ? std::array{43U, 41U, 2U, 1U} : std::array{58U, 56U, 1U, 2U};
+    constexpr u8 kWrite = 0x02, kUpperHalf = 0x08;
+
+    board->recordTraffic();
+    work();
+    const nSim::tTraffic traffic = board->takeTraffic();
+    board->recordTraffic(false);
+
+    tWrites writes;
+    std::vector<u8> bytes;
+    u32 isSelected = 0, clock = 0, bits = 0, byte = 0;
+    for (const auto& [index, value] : nSim::registerWrites(traffic)) {
+      if (index == selectLine && std::exchange(isSelected, value & 1) != (value & 1)) {
+        const bool isWrite = bytes.size() > 2 && (bytes[0] & ~kUpperHalf) == kWrite;
+        if (!isSelected && isWrite) {
+          writes.emplace_back(bytes[1] + ((bytes[0] & kUpperHalf) != 0 ? 256 : 0), bytes.size() - 2);
+        }
+        bytes.clear();
+        bits = 0;
+      }
+      if (index != lines) continue;
+      const u32 level = (value & clockBit) != 0 ? 1 : 0;
+      // The chip takes a bit on the rising edge.
+      if (std::exchange(clock, level) >= level || !isSelected) continue;
+      byte = byte << 1 | ((value & dataBit) != 0 ? 1 : 0);
+      if (++bits % 8 == 0) bytes.push_back(static_cast<u8>(byte));
+    }
+    return writes;
+  }
+  // As the chip must take them: one write for each 16-byte page that a block touches.
+  static tWrites inPages(const tWrites& blocks) {
+    constexpr u32 kPageSize = 16;
+    tWrites writes;
+    for (auto [address, count] : blocks) {
+      while (count > 0) {
+        const u32 length = std::min(count, kPageSize - address % kPageSize);
+        writes.emplace_back(address, length);
+        address += length;
+        count -= length;
+      }
+    }
+    return writes;
+  }
+
   // Whether the EEPROM holds these bytes, under the checksum that goes with them.
   testing::AssertionResult holds(tImage expected) {
     expected.mendChecksum();

@@ -75,6 +75,7 @@ TEST(CalibrationMaps, AnswerTheAddressesOfTheSelectedArea) {
                            map.getConstantAddress(0, 0, 0, 3, status), map.getConstantAddress(0, 1, 3, 8, status),
                            map.getConstantAddress(1, 0, 1, 5, status), map.getConstantAddress(1, 1, 0, 3, status)}));
   }
+  EXPECT_EQ(qenx.getConstantAddress(1, 7, 7, 0, status), 114) << "any kind but the gain, in any direction and range";
   EXPECT_TRUE(isClean(status));
 
   for (const auto& [direction, kind, range] :
@@ -91,6 +92,44 @@ TEST_F(QenxEEPROM, AWriteGoesPageByPageAndWaitsForEach) {
   EXPECT_GE(tClock::now() - start, 20'000'000);
   EXPECT_EQ(takeTransactions(), (std::vector<tBytes>{{6}, {2, 14, 0x11, 0x22}, {6}, {2, 16, 0x33, 0x44}}));
   EXPECT_EQ(stored(14), 0x44332211);
+  EXPECT_TRUE(isClean(status));
+}
+
+// The chip needs its select and data lines to settle before the clock takes them.
+TEST_F(QenxEEPROM, TheLinesHoldEachLevelLongEnoughForTheChip) {
+  constexpr u64 kSelectSettling = 500, kClockHalf = 200;
+  board.recordTraffic();
+  eeprom.writeU8(40, 0x5A, kForced, status);
+  EXPECT_EQ(eeprom.readU8(40, kForced, status), 0x5A);
+
+  u32 lines = 0, edges = 0;
+  u64 selected = 0, dataChanged = 0, lastRise = 0, lastFall = 0;
+  for (const nSim::tAccess& access : board.takeTraffic()) {
+    if (!access.isWrite || access.target != nSim::tAccess::kBoardRegister) continue;
+    const u64 now = access.time;
+    if (access.index == 58 && (access.value & 1) != 0) {
+      selected = now;
+      edges = 0;
+    } else if (access.index == 58) {
+      EXPECT_GE(now - lastFall, kSelectSettling) << "deselected too soon";
+    }
+    if (access.index != 56) continue;
+    const u32 changed = std::exchange(lines, access.value) ^ access.value;
+    if ((changed & 2) != 0) dataChanged = now;
+    if ((changed & 1) == 0) continue;
+    if ((access.value & 1) == 0) {
+      lastFall = now;
+      continue;
+    }
+    if (edges++ == 0) {
+      EXPECT_GE(now - selected, kSelectSettling) << "clocked too soon after the select";
+    } else {
+      EXPECT_GE(now - lastRise, kClockHalf) << "a clock period too short";
+    }
+    EXPECT_GE(now - dataChanged, kClockHalf) << "data changed too late";
+    lastRise = now;
+  }
+  EXPECT_GT(edges, 0);
   EXPECT_TRUE(isClean(status));
 }
 
