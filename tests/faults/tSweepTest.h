@@ -1,0 +1,59 @@
+#pragma once
+
+#include "host/tLarxAcquisition.h"
+#include "host/tQenxAcquisition.h"
+#include "tests/calibration/tManagerTest.h"
+
+namespace nKTVIBR100 {
+
+// Puts one board after another through the same harm, each new board with the same seed, so that a run that is not
+// harmed tells what every other should have ended in.
+class tSweepTest : public tManagerTest {
+ protected:
+  // A board as start() leaves it, but as the same board each time.
+  void begin(const nSim::tModel& model) {
+    start(model);
+    if (!isClean(status)) ADD_FAILURE() << model.name << " did not come up: " << status.toString();
+  }
+  void end() {
+    uninstall(*device);
+    unplug(*board);
+    board = nullptr;
+  }
+  // With a new driver and a new calibration manager; reports through `status`.
+  void attachAgain() {
+    uninstall(*device);
+    device = &install(*board);
+    broker = device->getInterface<nKTCAL100::iCalibrationManagerBroker>(status);
+    manager = broker != nullptr ? broker->acquireCalibrationManager(status) : nullptr;
+  }
+
+  // The code of the driver's self-test.
+  i32 selfTest() {
+    tStatus2 own;
+    if (auto* client = device->getClient(own)) client->selfTest(own);
+    return own.getCode();
+  }
+  // The code of a short acquisition on input 0, from reserve to uncommit.
+  i32 acquire() {
+    tStatus2 own;
+    const nHost::tAcquisitionRequest request{{0}, 51200, 256};
+    if (isLarx) {
+      nHost::tLarxAcquisition task(device->getGUID(), capsOf(*board), request, nHost::tLarxAcquisition::k10VoltRange,
+                                   own);
+      return run(task, own);
+    }
+    nHost::tQenxAcquisition task(device->getGUID(), capsOf(*board), request, own);
+    return run(task, own);
+  }
+
+ private:
+  static i32 run(nHost::tAcquisition& task, tStatus2& status) {
+    task.reserve(status);
+    const std::size_t count = task.acquire(status).size();
+    if (status.isNotFatal() && count != 256) ADD_FAILURE() << "an acquisition brought " << count << " scans, not 256";
+    return status.getCode();
+  }
+};
+
+}  // namespace nKTVIBR100
