@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <cctype>
-
 #include "tests/faults/tSweepTest.h"
 
 // The power fails in the middle of an EEPROM write, and the board is attached again. What the EEPROM then holds is
@@ -80,7 +77,7 @@ class tPowerCutTest : public tSweepTest, public testing::WithParamInterface<std:
     ASSERT_TRUE(board->getEEPROM() == whole.before) << "the board did not begin as before";
     board->cutPowerAtPageWrite(pageWrite, bytesStored);
     run();
-    status.clear();
+    EXPECT_TRUE(std::exchange(status, {}).isFatal()) << "the operation reported success";
     EXPECT_FALSE(board->isAnswering()) << "the page write never came";
     board->powerCycle();
 
@@ -133,11 +130,7 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, tPowerCutTest,
                                           testing::Values(tOperation::kSelfCalibration, tOperation::kExternalCommit,
                                                           tOperation::kRestore, tOperation::kPasswordChange)),
                          [](const auto& info) {
-                           std::string name =
-                               std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
-                           std::replace_if(
-                               name.begin(), name.end(), [](char each) { return std::isalnum(each) == 0; }, '_');
-                           return name;
+                           return testNameOf(std::get<0>(info.param), nameOf(std::get<1>(info.param)));
                          });
 
 }  // namespace

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <algorithm>
+#include <cctype>
+
 #include "host/tLarxAcquisition.h"
 #include "host/tQenxAcquisition.h"
 #include "tests/calibration/tManagerTest.h"
 
 namespace nKTVIBR100 {
+
+// A test's name for a model and what is done to it, in the letters and digits that a name may have.
+inline std::string testNameOf(const nSim::tModel& model, std::string_view what) {
+  std::string name = std::string(model.name) + "_" + std::string(what);
+  std::replace_if(
+      name.begin(), name.end(), [](char each) { return std::isalnum(each) == 0; }, '_');
+  return name;
+}
 
 // Puts one board after another through the same harm, each new board with the same seed, so that a run that is not
 // harmed tells what every other should have ended in.
