@@ -86,11 +86,10 @@ class tPowerCutTest : public tSweepTest, public testing::WithParamInterface<std:
     const tImage held = board->getEEPROM();
     if (held.hasValidChecksum()) {
       EXPECT_TRUE(held == whole.before || held == whole.after) << "a blend passes as valid: " << blend(held, whole);
-      EXPECT_EQ(selfTest(), 0);
-      EXPECT_EQ(acquire(), 0);
+      expectAllToGive(0);
     } else {
-      EXPECT_EQ(selfTest(), kErrorEEPROMInvalid);
-      EXPECT_EQ(acquire(), kErrorEEPROMInvalid) << "an ordinary commit went ahead";
+      // No ordinary commit goes ahead.
+      expectAllToGive(kErrorEEPROMInvalid);
       EXPECT_TRUE(board->getEEPROM() == held) << "attaching wrote to a broken EEPROM";
     }
     end();
@@ -113,9 +112,9 @@ TEST_P(tPowerCutTest, LeavesTheOldStateTheNewOrABadChecksum) {
   ASSERT_FALSE(HasFailure());
   ASSERT_GT(whole.pageWrites, 0U);
   ASSERT_FALSE(whole.after == whole.before);
-  // Nothing of the write arrives, or only its first byte.
+  // Nothing of the write arrives, or only its first byte, or its first three: most of a word.
   for (u32 pageWrite = 1; pageWrite <= whole.pageWrites; ++pageWrite) {
-    for (const u32 bytesStored : {0, 1}) {
+    for (const u32 bytesStored : {0, 1, 3}) {
       SCOPED_TRACE(testing::Message() << nameOf(operation()) << " on " << model().name << ", power lost in page write "
                                       << pageWrite << " of " << whole.pageWrites << " with " << bytesStored
                                       << " bytes stored");
@@ -126,7 +125,7 @@ TEST_P(tPowerCutTest, LeavesTheOldStateTheNewOrABadChecksum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, tPowerCutTest,
-                         testing::Combine(testing::ValuesIn(nSim::kModels),
+                         testing::Combine(testing::ValuesIn(kSweptModels),
                                           testing::Values(tOperation::kSelfCalibration, tOperation::kExternalCommit,
                                                           tOperation::kRestore, tOperation::kPasswordChange)),
                          [](const auto& info) {

@@ -171,9 +171,13 @@ class tSilenceTest : public tSweepTest, public testing::WithParamInterface<std::
     EXPECT_TRUE(isClean(status)) << (isAttached ? "resetting" : "attaching again");
     // A write that the silence cut short can have left the EEPROM broken, which the board must then say.
     _watchdog.arm(step + ": the work after the reset");
-    const i32 expected = board->getEEPROM().hasValidChecksum() ? 0 : kErrorEEPROMInvalid;
-    EXPECT_EQ(selfTest(), expected);
-    EXPECT_EQ(acquire(), expected);
+    const bool isValid = board->getEEPROM().hasValidChecksum();
+    expectAllToGive(isValid ? 0 : kErrorEEPROMInvalid);
+    if (isValid && work() != tWork::kAttach) {
+      _watchdog.arm(step + ": the work again");
+      run();
+      EXPECT_TRUE(isClean(status)) << "the work again";
+    }
     _watchdog.disarm();
     end();
   }
@@ -198,7 +202,7 @@ TEST_P(tSilenceTest, NeitherCrashesNorHangsFailsItsSelfTestAndRecovers) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryModel, tSilenceTest,
-    testing::Combine(testing::ValuesIn(nSim::kModels),
+    testing::Combine(testing::ValuesIn(kSweptModels),
                      testing::Values(tWork::kAttach, tWork::kAcquisition, tWork::kEEPROMCommand, tWork::kCalibration)),
     [](const auto& info) { return testNameOf(std::get<0>(info.param), nameOf(std::get<1>(info.param))); });
 

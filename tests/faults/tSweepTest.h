@@ -4,10 +4,14 @@
 #include <cctype>
 
 #include "host/tLarxAcquisition.h"
+#include "host/tLarxGeneration.h"
 #include "host/tQenxAcquisition.h"
 #include "tests/calibration/tManagerTest.h"
 
 namespace nKTVIBR100 {
+
+// Every model but the PCI-QenA, which differs from the PXI-QenA only in routes that touch no register.
+inline constexpr std::array kSweptModels{nSim::kPXIQenA, nSim::kPCIQenB, nSim::kPXILarA, nSim::kPXILarB};
 
 // A test's name for a model and what is done to it, in the letters and digits that a name may have.
 inline std::string testNameOf(const nSim::tModel& model, std::string_view what) {
@@ -56,6 +60,24 @@ class tSweepTest : public tManagerTest {
     }
     nHost::tQenxAcquisition task(device->getGUID(), capsOf(*board), request, own);
     return run(task, own);
+  }
+
+  // The code of a short generation on output 0, from reserve to uncommit.
+  i32 generate() {
+    tStatus2 own;
+    nHost::tLarxGeneration task(device->getGUID(), capsOf(*board), {0, 25600, std::vector(400, 1.0)}, own);
+    task.reserve(own);
+    task.generate(own);
+    return own.getCode();
+  }
+  // The self-test, an acquisition and any generation all give this code: 0 on a board that works, the code of a bad
+  // checksum on one whose EEPROM is broken.
+  void expectAllToGive(i32 code) {
+    EXPECT_EQ(selfTest(), code) << "the self-test";
+    EXPECT_EQ(acquire(), code) << "an acquisition";
+    if (board->getModel().outputCount > 0) {
+      EXPECT_EQ(generate(), code) << "a generation";
+    }
   }
 
  private:
