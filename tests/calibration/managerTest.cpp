@@ -273,6 +273,10 @@ TEST_P(tEitherManagerTest, OnlyAnExternalCalibrationRevivesABoardWithABadChecksu
   EXPECT_TRUE(takeCode(status, kErrorWrongPassword));
   manager->selfCalibrate(status);
   EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  manager->changeExtCalPassword(u"ZV", u"new", status);
+  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  manager->setUserDefinedInfo(u"lab", status);
+  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
   EXPECT_TRUE(board->getEEPROM() == image);
 
   open();

@@ -88,9 +88,11 @@ class tPowerCutTest : public tSweepTest, public testing::WithParamInterface<std:
       EXPECT_TRUE(held == whole.before || held == whole.after) << "a blend passes as valid: " << blend(held, whole);
       expectAllToGive(0);
     } else {
-      // No ordinary commit goes ahead.
+      // No ordinary commit goes ahead, and only a calibration may give the EEPROM a new checksum.
       expectAllToGive(kErrorEEPROMInvalid);
-      EXPECT_TRUE(board->getEEPROM() == held) << "attaching wrote to a broken EEPROM";
+      manager->setUserDefinedInfo(u"lab", status);
+      EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid)) << "storing user information";
+      EXPECT_TRUE(board->getEEPROM() == held) << "the broken EEPROM was written";
     }
     end();
   }
