@@ -117,9 +117,10 @@ TEST_P(tPowerCutTest, LeavesTheOldStateTheNewOrABadChecksum) {
   // Nothing of the write arrives, or only its first byte, or its first three: most of a word.
   for (u32 pageWrite = 1; pageWrite <= whole.pageWrites; ++pageWrite) {
     for (const u32 bytesStored : {0, 1, 3}) {
-      SCOPED_TRACE(testing::Message() << nameOf(operation()) << " on " << model().name << ", power lost in page write "
-                                      << pageWrite << " of " << whole.pageWrites << " with " << bytesStored
-                                      << " bytes stored");
+      std::ostringstream name;
+      name << nameOf(operation()) << " on " << model().name << ", power lost in page write " << pageWrite << " of "
+           << whole.pageWrites << " with " << bytesStored << " bytes stored";
+      const tSweepStep step(name.str());
       cutAt(pageWrite, bytesStored, whole);
       if (HasFailure()) return;
     }

@@ -194,7 +194,7 @@ TEST_P(tSilenceTest, NeitherCrashesNorHangsFailsItsSelfTestAndRecovers) {
     std::ostringstream step;
     step << nameOf(work()) << " on " << model().name << ", silent after " << answered << " of " << traffic.size()
          << " accesses";
-    SCOPED_TRACE(step.str());
+    const tSweepStep noted(step.str());
     silenceAfter(answered, step.str());
     if (HasFailure()) return;
   }

@@ -21,6 +21,16 @@ inline std::string testNameOf(const nSim::tModel& model, std::string_view what) 
   return name;
 }
 
+// For as long as it lives, the step that a sweep is at is named in every way that the test can end badly: a failed
+// expectation, a crash, or a sanitizer's report.
+class tSweepStep {
+ public:
+  explicit tSweepStep(const std::string& step);
+
+ private:
+  testing::ScopedTrace _trace;
+};
+
 // Puts one board after another through the same harm, each new board with the same seed, so that a run that is not
 // harmed tells what every other should have ended in.
 class tSweepTest : public tManagerTest {
