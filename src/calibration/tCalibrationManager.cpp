@@ -172,7 +172,10 @@ bool tCalibrationManager::checkPassword(const std::u16string& password, tStatus2
   return !password.empty() && !isBlank(second) && fromTextField(second) == password;
 }
 
+// The new checksum would make a broken EEPROM, such as one that lost its power in the middle of a commit, pass for a
+// sound one. Only a calibration may mend it.
 void tCalibrationManager::writeText(u32 address, const std::u16string& text, tStatus2& status) {
+  _eeprom->readChecksum(kChecksumAddress, status);
   _eeprom->writeBlock(address, toTextField(text), kNotForced, status);
   _eeprom->writeChecksum(kChecksumAddress, status);
 }

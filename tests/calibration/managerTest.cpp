@@ -11,21 +11,6 @@ class tEitherManagerTest : public tManagerTest, public testing::WithParamInterfa
  protected:
   void SetUp() override { start(GetParam()); }
 
-  // Unlike that of a new board, it differs from the working area in every field.
-  void fillExternalArea() {
-    editEEPROM([&](tImage& image) {
-      putTimeStamp(image, layout.timeStamp + layout.toExternal, kSecondsFrom1904To1970 + kStartOf2020 - 1000);
-      image.put(layout.temperature + layout.toExternal, 0x00231250);
-      for (u32 offset = 0; offset < layout.constantsSize; offset += 4) {
-        const u32 address = layout.constants + layout.toExternal + offset;
-        image.put(address, image.get(address) + 100 + offset);
-      }
-      if (!isLarx) return;
-      image.put(268, 400);
-      image.putFloat(272, 5.001);
-    });
-  }
-
   bool opensWith(const std::u16string& password) {
     open(password);
     const bool hasOpened = status.isNotFatal();
@@ -287,6 +272,10 @@ TEST_P(tEitherManagerTest, OnlyAnExternalCalibrationRevivesABoardWithABadChecksu
   open(u"XX");
   EXPECT_TRUE(takeCode(status, kErrorWrongPassword));
   manager->selfCalibrate(status);
+  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  manager->changeExtCalPassword(u"ZV", u"new", status);
+  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  manager->setUserDefinedInfo(u"lab", status);
   EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
   EXPECT_TRUE(board->getEEPROM() == image);
 

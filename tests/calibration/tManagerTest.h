@@ -59,6 +59,21 @@ class tManagerTest : public tDeviceTest {
     board->setEEPROM(image);
     reset();
   }
+  // Unlike that of a new board, it differs from the working area in every field.
+  void fillExternalArea() {
+    editEEPROM([&](tImage& image) {
+      putTimeStamp(image, layout.timeStamp + layout.toExternal, kSecondsFrom1904To1970 + kStartOf2020 - 1000);
+      image.put(layout.temperature + layout.toExternal, 0x00231250);
+      for (u32 offset = 0; offset < layout.constantsSize; offset += 4) {
+        const u32 address = layout.constants + layout.toExternal + offset;
+        image.put(address, image.get(address) + 100 + offset);
+      }
+      if (!isLarx) return;
+      image.put(268, 400);
+      image.putFloat(272, 5.001);
+    });
+  }
+
   void reset() {
     if (auto* client = device->getClient(status)) client->reset(status);
   }

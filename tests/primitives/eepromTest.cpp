@@ -193,6 +193,21 @@ TEST_F(QenxEEPROM, ACommitLiftsTheProtectionOnlyWhenItIsSet) {
   EXPECT_TRUE(isClean(status));
 }
 
+TEST_F(QenxEEPROM, AChecksumThatTheChipDoesNotTakeIsAnError) {
+  auto image = board.getEEPROM();
+  ++image.bytes[100];
+  board.setEEPROM(image);
+  board.protectEEPROM(true);
+  command(266, words({0}));
+  EXPECT_TRUE(takeCode(status, -200152));
+  EXPECT_EQ(board.getEEPROM(), image);
+
+  board.protectEEPROM(false);
+  command(266, words({0}));
+  EXPECT_TRUE(isClean(status));
+  EXPECT_TRUE(board.getEEPROM().hasValidChecksum());
+}
+
 TEST_F(QenxEEPROM, AChipOfZerosHasNoChecksum) {
   nSim::tEEPROMImage image{tBytes(256)};
   board.setEEPROM(image);

@@ -14,7 +14,7 @@ tInstalledDevice& tDeviceTest::install(nSim::tBoard& board, const tInstallOption
   const nSim::tFamily family = board.getModel().family;
   if (family == nSim::tFamily::kLarx) {
     driverDirectory();
-    board.powerCycle();
+    if (!options.keepsPower) board.powerCycle();
   }
   return _devices.emplace_back(nKTWUL120::tDeviceDescription{deviceNumberOf(board), options.name,
                                                              nHost::driverClassesOf(family), options.hostName},

@@ -19,9 +19,11 @@ class tDeviceTest : public tBoardTest {
     std::string name = "Dev1";
     std::string hostName{};
     tInstalledDevice::tBringUp bringUp = tInstalledDevice::kRunInitializer;
+    // Leaves a Larx board as it is, whether its FPGA is loaded or not.
+    bool keepsPower = false;
   };
 
-  // Reports through `status`. A Larx board is power-cycled first, so that it needs its download.
+  // Reports through `status`. Unless told otherwise, a Larx board is power-cycled first, so that it needs its download.
   tInstalledDevice& install(nSim::tBoard& board, const tInstallOptions& options);
   tInstalledDevice& install(nSim::tBoard& board) { return install(board, {}); }
   void uninstall(const tInstalledDevice& device);

@@ -88,8 +88,13 @@ u16 tSerialEEPROM::verifyChecksum(u32 checksumAddress, tStatus2& status) {
   return stored;
 }
 
+// A board that has stopped answering, or lost its power, takes every write without a sign. The sum is the last thing
+// that a change writes, so reading it back tells whether the chip holds the change: otherwise its checksum is wrong.
 void tSerialEEPROM::writeChecksum(u32 checksumAddress, tStatus2& status) {
-  writeU16(checksumAddress, computeChecksum(checksumAddress, status), kNotForced, status);
+  const u16 sum = computeChecksum(checksumAddress, status);
+  writeU16(checksumAddress, sum, kNotForced, status);
+  if (status.isNotFatal() && readU16(checksumAddress, kForced, status) != sum)
+    _origin.raise(status, kErrorEEPROMInvalid);
 }
 
 void tSerialEEPROM::unprotect(tStatus2& status) {
