@@ -63,11 +63,6 @@ tClass tClass::forName(std::string_view name, i32& status) {
   return {};
 }
 
-std::string tClass::getName() const {
-  const auto* record = findRecord(_id, nullptr);
-  return record != nullptr ? record->name : "";
-}
-
 tObject* tClass::newInstance(i32& status) const {
   const auto* record = findRecord(_id, &status);
   return record != nullptr ? record->factory(status) : nullptr;

@@ -41,8 +41,6 @@ class PLATFORM_API tClass {
   explicit tClass(tClassID id) : _id(id) {}
   static tClass forName(std::string_view name, i32& status);
 
-  // Empty when the class is not registered.
-  std::string getName() const;
   tObject* newInstance(i32& status) const;
   void deleteInstance(tObject* object, i32& status) const;
   // Through the object's own class.

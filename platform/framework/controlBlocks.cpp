@@ -32,11 +32,6 @@ void iControlParameterBlock::writeField(u32 value, std::size_t size, tStatus2& s
   }
 }
 
-void iControlParameterBlock::readBytes(std::span<u8> bytes, tStatus2& status) {
-  const auto source = takeForReading(bytes.size(), status);
-  std::copy(source.begin(), source.end(), bytes.begin());
-}
-
 void iControlParameterBlock::writeBytes(std::span<const u8> bytes, tStatus2& status) {
   const auto target = takeForWriting(bytes.size(), status);
   std::copy_n(bytes.begin(), target.size(), target.begin());

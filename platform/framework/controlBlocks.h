@@ -30,7 +30,6 @@ class PLATFORM_API iControlParameterBlock {
   u16 readU16(tStatus2& status) { return static_cast<u16>(readField(sizeof(u16), status)); }
   i16 readI16(tStatus2& status) { return static_cast<i16>(readU16(status)); }
   u32 readU32(tStatus2& status) { return readField(sizeof(u32), status); }
-  void readBytes(std::span<u8> bytes, tStatus2& status);
   // A string is its length as a u32, then its characters.
   std::string readString(tStatus2& status);
 

@@ -45,9 +45,10 @@ class ZIDERAV_API tCalibrationManager : public nKTCAL100::iCalibrationManager {
   using tWork = std::function<void()>;
 
   // Without a device.
-  explicit tCalibrationManager(const tOrigin& origin);
-  tCalibrationManager(const tOrigin& origin, const tGUID& device, const tCaps* caps, iEEPROMCalMap* calibrationMap,
-                      const nKTWUL120::iDriverProxy* proxy, tStatus2& status);
+  ZIDERAV_INTERNAL explicit tCalibrationManager(const tOrigin& origin);
+  ZIDERAV_INTERNAL tCalibrationManager(const tOrigin& origin, const tGUID& device, const tCaps* caps,
+                                       iEEPROMCalMap* calibrationMap, const nKTWUL120::iDriverProxy* proxy,
+                                       tStatus2& status);
 
   virtual std::unique_ptr<tEEPROMRuntimeManager> makeEEPROM(tStatus2& status) const = 0;
   // These two are for the helpers beside the EEPROM's. Only those that are missing are created.
@@ -64,11 +65,11 @@ class ZIDERAV_API tCalibrationManager : public nKTCAL100::iCalibrationManager {
 
   bool hasDevice() const { return _driverProxy != nullptr; }
   // False, with an error in the status, when it held one or there is no device.
-  bool requireDevice(tStatus2& status) const;
+  ZIDERAV_INTERNAL bool requireDevice(tStatus2& status) const;
   bool isExternalCalibrationOpen() const { return _isOpen; }
   // Whether the open external calibration has tried an adjustment, whose constants the board may now be using.
   bool hasTrialConstants() const { return _isOpen && _hasTriedAdjustment; }
-  void destroyHelpers();
+  ZIDERAV_INTERNAL void destroyHelpers();
 
   template <class Helper, class... Arguments>
   static void createIfMissing(std::unique_ptr<Helper>& helper, tStatus2& status, Arguments&&... arguments) {
@@ -80,18 +81,18 @@ class ZIDERAV_API tCalibrationManager : public nKTCAL100::iCalibrationManager {
   }
 
   // The work runs with the device's routes held for it. It also runs if they are refused, to do its take-down.
-  void withRoutesHeld(tStatus2& status, const tWork& work);
+  ZIDERAV_INTERNAL void withRoutesHeld(tStatus2& status, const tWork& work);
   // The frame of every adjustment. The work calls noteAdjustment before its take-down.
-  void adjust(tStatus2& status, const tWork& work);
+  ZIDERAV_INTERNAL void adjust(tStatus2& status, const tWork& work);
   void noteAdjustment(const tStatus2& status) { _adjusted = status.isNotFatal(); }
   // The work runs if the EEPROM opens. An open external calibration keeps it open afterwards.
-  void withEEPROM(tStatus2& status, const tWork& work) const;
+  ZIDERAV_INTERNAL void withEEPROM(tStatus2& status, const tWork& work) const;
 
-  void selectArea(tCalibrationArea area) const;
-  tSSTimeValue readTimeStamp(tCalibrationArea area, tStatus2& status) const;
+  ZIDERAV_INTERNAL void selectArea(tCalibrationArea area) const;
+  ZIDERAV_INTERNAL tSSTimeValue readTimeStamp(tCalibrationArea area, tStatus2& status) const;
   // Copies the time stamp, the temperature, the trim if there is one, and the constants, by way of the buffer. It
   // leaves the checksum to the caller. A blank external area gives kErrorEEPROMInvalid and writes nothing.
-  void copyExternalArea(std::span<u8> constants, tStatus2& status);
+  ZIDERAV_INTERNAL void copyExternalArea(std::span<u8> constants, tStatus2& status);
 
   const tOrigin _origin;
   const tGUID _device;
@@ -102,11 +103,11 @@ class ZIDERAV_API tCalibrationManager : public nKTCAL100::iCalibrationManager {
   mutable std::unique_ptr<tEEPROMRuntimeManager> _eeprom;
 
  private:
-  void createEEPROM(tStatus2& status) const;
+  ZIDERAV_INTERNAL void createEEPROM(tStatus2& status) const;
   // On failure none is left.
-  bool createHelpers(bool externalCalibration, tStatus2& status);
-  bool checkPassword(const std::u16string& password, tStatus2& status);
-  void writeText(u32 address, const std::u16string& text, tStatus2& status);
+  ZIDERAV_INTERNAL bool createHelpers(bool externalCalibration, tStatus2& status);
+  ZIDERAV_INTERNAL bool checkPassword(const std::u16string& password, tStatus2& status);
+  ZIDERAV_INTERNAL void writeText(u32 address, const std::u16string& text, tStatus2& status);
 
   bool _isOpen = false;
   bool _hasTriedAdjustment = false;

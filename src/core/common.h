@@ -9,6 +9,9 @@
 
 // Marks the public classes and functions; the rest of the module is hidden.
 #define ZIDERAV_API __attribute__((visibility("default")))
+// Keeps a member of a public class out of the library's interface, for what only the module itself calls. Members
+// defined in the class are hidden already.
+#define ZIDERAV_INTERNAL __attribute__((visibility("hidden")))
 
 namespace nKTVIBR100 {
 

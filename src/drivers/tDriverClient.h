@@ -46,9 +46,9 @@ class ZIDERAV_API tDriverClient
   }
 
  private:
-  bool requireDevice(tStatus2& status) const;
-  void control(u32 code, tStatus2& status);
-  void destroyCalibration();
+  ZIDERAV_INTERNAL bool requireDevice(tStatus2& status) const;
+  ZIDERAV_INTERNAL void control(u32 code, tStatus2& status);
+  ZIDERAV_INTERNAL void destroyCalibration();
 
   const tOrigin _origin;
   tGUID _device;
@@ -66,7 +66,7 @@ class ZIDERAV_API tDriverClientQenA final : public tBrokerClass<tDriverClientQen
   tDriverClientQenA() : tBrokerClass(kClassName) {}
 
  private:
-  void createCalibration(tStatus2& status) override;
+  ZIDERAV_INTERNAL void createCalibration(tStatus2& status) override;
 };
 
 class ZIDERAV_API tDriverClientLarx final : public tBrokerClass<tDriverClientLarx, tDriverClient> {
@@ -76,7 +76,7 @@ class ZIDERAV_API tDriverClientLarx final : public tBrokerClass<tDriverClientLar
   tDriverClientLarx() : tBrokerClass(kClassName) {}
 
  private:
-  void createCalibration(tStatus2& status) override;
+  ZIDERAV_INTERNAL void createCalibration(tStatus2& status) override;
 };
 
 }  // namespace nKTVIBR100

@@ -22,8 +22,6 @@ class tRegMapLarx final : public tRegMap {
   tRegMapLarx(u32 deviceNumber, u32 addressSpaceArgument, tStatus2* status);
 
   void resetToDefaults(tStatus2* status) { resetShadows(status); }
-  // A register knows its map from the start, so only the reset is left to do.
-  void linkRegisters(tStatus2* status) { resetShadows(status); }
 
   bool isRegisterWritable(u32 identifier, tStatus2* status);
   // Flushes the register if it is dirty or the write is forced.

@@ -23,8 +23,6 @@ class tRegMapQenA final : public tRegMap {
   tRegMapQenA(u32 deviceNumber, u32 addressSpaceArgument, tStatus2* status);
 
   using tRegMap::resetShadows;
-  // A register knows its map from the start, so only the reset is left to do.
-  void initialize(tStatus2* status) { resetShadows(status); }
 };
 
 }  // namespace nKTVIBR100

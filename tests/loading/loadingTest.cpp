@@ -94,6 +94,22 @@ TEST_F(Loading, TheModuleComesAndGoesAnyNumberOfTimes) {
   }
 }
 
+// A manager's adjustments are reached through the C functions, and its helpers only from within the module.
+TEST_F(Loading, TheCalibrationManagersShowTheirInterfaceButNotTheirOwnOperations) {
+  const std::pair<const char*, bool> symbols[] = {
+      {"OrvelVIBCalAdjustAI", true},
+      {"_ZN10nKTVIBR10023tCalibrationManagerQenxC1Ev", true},
+      {"_ZN10nKTVIBR10023tCalibrationManagerLarxC1Ev", true},
+      {"_ZN10nKTVIBR10023tCalibrationManagerQenx8adjustAIEdRN9nKTZEK1008tStatus2E", false},
+      {"_ZN10nKTVIBR10023tCalibrationManagerLarx14adjustTimebaseEdRN9nKTZEK1008tStatus2E", false},
+      {"_ZN10nKTVIBR10019tCalibrationManager13checkPasswordERKNSt7__cxx1112basic_stringIDsSt11char_"
+       "traitsIDsESaIDsEEERN9"
+       "nKTZEK1008tStatus2E",
+       false},
+  };
+  for (const auto& [name, isPublic] : symbols) EXPECT_EQ(symbol<void*>(name) != nullptr, isPublic) << name;
+}
+
 TEST_F(Loading, ALoadWithoutMemoryIsRefusedAndLeavesNothingBehind) {
   u64 doomed = 1;
   for (; tHeapMonitor::failRequest(doomed), !enter(kProcessAttach); ++doomed) {

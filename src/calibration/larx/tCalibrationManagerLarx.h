@@ -33,13 +33,13 @@ class ZIDERAV_API tCalibrationManagerLarx final : public tBrokerClass<tCalibrati
   void restoreLastExternalCalibrationConstants(tStatus2& status) override;
 
   // The reference is applied to every input.
-  void adjustAI(f64 referenceVolts, tStatus2& status);
+  ZIDERAV_INTERNAL void adjustAI(f64 referenceVolts, tStatus2& status);
   // The tone is applied to input 0.
-  void adjustTimebase(f64 referenceHertz, tStatus2& status);
+  ZIDERAV_INTERNAL void adjustTimebase(f64 referenceHertz, tStatus2& status);
   // The output was set to x volts and measured y, at a gain of 0, -20 or -40 dB. From the first call on, a close gives
   // kErrorAOAdjustmentIncomplete until every output has been tried at every gain; a commit, until the latest try of
   // each has succeeded.
-  void adjustAO(u32 channel, f64 x1, f64 y1, f64 x2, f64 y2, f64 gainInDecibels, tStatus2& status);
+  ZIDERAV_INTERNAL void adjustAO(u32 channel, f64 x1, f64 y1, f64 x2, f64 y2, f64 gainInDecibels, tStatus2& status);
 
  private:
   static constexpr std::size_t kOutputs = 2;
@@ -52,18 +52,18 @@ class ZIDERAV_API tCalibrationManagerLarx final : public tBrokerClass<tCalibrati
     tAOPairs adjusted;
   };
 
-  std::unique_ptr<tEEPROMRuntimeManager> makeEEPROM(tStatus2& status) const override;
-  void createFamilyHelpers(bool externalCalibration, tStatus2& status) override;
-  void destroyFamilyHelpers() override;
-  void runSelfCalibration(tStatus2& status) override;
-  void startExternalCalibration(tStatus2& status) override;
-  void checkMayClose(bool commit, tStatus2& status) const override;
-  void finishExternalCalibration(bool store, tStatus2& status) override;
+  ZIDERAV_INTERNAL std::unique_ptr<tEEPROMRuntimeManager> makeEEPROM(tStatus2& status) const override;
+  ZIDERAV_INTERNAL void createFamilyHelpers(bool externalCalibration, tStatus2& status) override;
+  ZIDERAV_INTERNAL void destroyFamilyHelpers() override;
+  ZIDERAV_INTERNAL void runSelfCalibration(tStatus2& status) override;
+  ZIDERAV_INTERNAL void startExternalCalibration(tStatus2& status) override;
+  ZIDERAV_INTERNAL void checkMayClose(bool commit, tStatus2& status) const override;
+  ZIDERAV_INTERNAL void finishExternalCalibration(bool store, tStatus2& status) override;
 
   // An adjustment with the AI runtime prepared and the FPGA updater open. The work may prepare the AO runtime.
-  void adjustWithInputs(tStatus2& status, const tWork& work);
-  void adjustAOPair(u32 channel, f64 x1, f64 y1, f64 x2, f64 y2, f64 gainInDecibels, tStatus2& status);
-  void storeResults(bool external, tStatus2& status);
+  ZIDERAV_INTERNAL void adjustWithInputs(tStatus2& status, const tWork& work);
+  ZIDERAV_INTERNAL void adjustAOPair(u32 channel, f64 x1, f64 y1, f64 x2, f64 y2, f64 gainInDecibels, tStatus2& status);
+  ZIDERAV_INTERNAL void storeResults(bool external, tStatus2& status);
 
   std::unique_ptr<tAIRuntimeManagerLarx> _aiRuntime;
   std::unique_ptr<tAORuntimeManagerLarx> _aoRuntime;  // null on a model without outputs

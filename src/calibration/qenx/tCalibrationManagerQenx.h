@@ -30,17 +30,17 @@ class ZIDERAV_API tCalibrationManagerQenx final : public tBrokerClass<tCalibrati
   void restoreLastExternalCalibrationConstants(tStatus2& status) override;
 
   // The reference is applied to every input.
-  void adjustAI(f64 referenceVolts, tStatus2& status);
+  ZIDERAV_INTERNAL void adjustAI(f64 referenceVolts, tStatus2& status);
 
  private:
-  std::unique_ptr<tEEPROMRuntimeManager> makeEEPROM(tStatus2& status) const override;
-  void createFamilyHelpers(bool externalCalibration, tStatus2& status) override;
-  void destroyFamilyHelpers() override;
-  void runSelfCalibration(tStatus2& status) override;
-  void finishExternalCalibration(bool store, tStatus2& status) override;
+  ZIDERAV_INTERNAL std::unique_ptr<tEEPROMRuntimeManager> makeEEPROM(tStatus2& status) const override;
+  ZIDERAV_INTERNAL void createFamilyHelpers(bool externalCalibration, tStatus2& status) override;
+  ZIDERAV_INTERNAL void destroyFamilyHelpers() override;
+  ZIDERAV_INTERNAL void runSelfCalibration(tStatus2& status) override;
+  ZIDERAV_INTERNAL void finishExternalCalibration(bool store, tStatus2& status) override;
 
-  void storeResults(bool external, tStatus2& status);
-  void loadExternalConstants(tStatus2& status);
+  ZIDERAV_INTERNAL void storeResults(bool external, tStatus2& status);
+  ZIDERAV_INTERNAL void loadExternalConstants(tStatus2& status);
 
   std::unique_ptr<tAIRuntimeManagerQenx> _aiRuntime;
   std::unique_ptr<tFPGAUpdatorQenxRuntimeManager> _fpgaUpdator;

@@ -1,3 +1,5 @@
+// The adjustments live with this family, which has them all; the AI adjustment also serves a Qenx manager.
+
 #include "calibration/larx/tCalibrationManagerLarx.h"
 #include "calibration/qenx/tCalibrationManagerQenx.h"
 #include "calibration/ziderav.h"
