@@ -121,15 +121,46 @@ TEST_F(LarxDriver, ABadChecksumFailsTheSelfTestAndBlocksAllButAForcedCommit) {
 }
 
 TEST_F(LarxDriver, ConvertersThatDoNotComeOutOfResetEndTheCreation) {
-  for (const auto& bits : {nSim::tLarxBoard::stuckCountdown(46), nSim::tLarxBoard::kADCBusy}) {
-    // Only now: the trim that is loaded earlier waits on the same countdown.
+  // The model's reset time. The countdown runs ten microseconds longer, in the board's 33 counts a microsecond.
+  constexpr u32 kResetMicroseconds = 171'073;
+  constexpr u32 kCountdownRegister = 46;
+  constexpr u32 kResetLine = 1 << 1;  // of register 5
+  const struct {
+    nSim::tStuckBits stuck;
+    bool isLineReleased;
+  } kCases[] = {{nSim::tLarxBoard::stuckCountdown(kCountdownRegister), false}, {nSim::tLarxBoard::kADCBusy, true}};
+  for (const auto& [stuck, isLineReleased] : kCases) {
+    u64 countdownStart = 0;
+    u32 countdownReads = 0;
+    nSim::tTraffic lineWrites;
+    // Only from the reset of the converters: the trim that is loaded earlier waits on the same countdown.
     board.watchBus([&](const nSim::tAccess& access) {
-      if (access.isWrite && access.index == 46 && access.value == 33 * 171'083) board.stick(bits);
+      if (access.target != nSim::tAccess::kBoardRegister) return;
+      if (access.isWrite && access.index == kCountdownRegister && access.value == 33 * (kResetMicroseconds + 10)) {
+        board.stick(stuck);
+        countdownStart = access.time;
+      } else if (countdownStart != 0 && access.index == kCountdownRegister) {
+        countdownReads += access.isWrite ? 0 : 1;
+      } else if (countdownStart != 0 && access.isWrite && access.index == 5) {
+        lineWrites.push_back(access);
+      }
     });
     send(device, kDriverControlReset);
-    EXPECT_TRUE(takeCode(status, -223029));
     board.watchBus({});
     board.repair();
+    EXPECT_TRUE(takeCode(status, -223029));
+
+    if (!isLineReleased) {
+      // A look, one after each pause that the reset time allows, with ten to spare, and one that comes too late.
+      EXPECT_EQ(countdownReads, 1 + (kResetMicroseconds / 1000 + 10) + 1);
+      EXPECT_TRUE(lineWrites.empty());
+      continue;
+    }
+    // Busy converters are reported, but still get their recovery time and the pulse of their reset line.
+    ASSERT_EQ(lineWrites.size(), 2U);
+    EXPECT_EQ(lineWrites[0].value & kResetLine, 0U);
+    EXPECT_EQ(lineWrites[1].value & kResetLine, kResetLine);
+    EXPECT_GE(lineWrites[0].time - countdownStart, (kResetMicroseconds + 800'000ULL) * 1000);
   }
   send(device, kDriverControlReset);
   EXPECT_TRUE(isClean(status));

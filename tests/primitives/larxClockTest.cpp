@@ -46,11 +46,13 @@ class LarxClock : public tLarxTest {
     return rates;
   }
 
-  void requestWord(nHost::tLarxGeneration& task, u32 word) {
+  // The answer: whether the request chose the word, whether the DDS is parked, and the word on the board.
+  std::tuple<u8, u8, u32> requestWord(nHost::tLarxGeneration& task, u32 word) {
     nKTWUL100::tFixedSizeControlParameterBlock in(5, status);
     nKTWUL100::tFixedSizeControlParameterBlock out(6, status);
     in.writeU32(word, status);
     task.control(task.clock.dds, kDDSLarxRequestTuningWord, status, &in, &out);
+    return {out.readU8(status), out.readU8(status), out.readU32(status)};
   }
 
   void sendSyncPulse() {
@@ -128,6 +130,18 @@ TEST_F(LarxClock, AHolderCountsOnceAndReleasesOnlyItsOwnRequest) {
   }
   EXPECT_FALSE(isDDSFree());
   output.control(output.clock.dds, kControlUncommit, status);
+  EXPECT_TRUE(isDDSFree());
+}
+
+TEST_F(LarxClock, TheWordOnTheBoardIsChosenWithoutAWriteAndACleanupGivesItBack) {
+  auto output = makeGeneration();
+  output.reserve(status);
+  board.recordTraffic();
+  EXPECT_EQ(requestWord(output, kInitialWord), std::tuple(1, 0, kInitialWord));
+  for (const auto& [index, value] : registerWrites(board.takeTraffic())) EXPECT_NE(index, kTuningWord) << value;
+  EXPECT_FALSE(isDDSFree());
+
+  output.getRuntime()->getPrimitive(output.clock.dds.getRuntimePrimitiveID(status), status)->cleanup(status);
   EXPECT_TRUE(isDDSFree());
 }
 

@@ -125,6 +125,32 @@ TEST_F(LarxInput, TheTriggerIsProgrammedOnlyWhileEnabled) {
   EXPECT_TRUE(isClean(status));
 }
 
+TEST_F(LarxInput, ARefusedTriggerSettingStopsTheRestOfItsCommit) {
+  const struct {
+    u32 enable;
+    u32 source;
+    std::vector<u32> writtenRegisters;
+  } kCases[] = {
+      // A LarA has no third channel. The enable bit reaches the board before the source is refused.
+      {1, 2, {5}},
+      {2, 0, {}},
+  };
+  task.reserve(status);
+  for (const auto& [enable, source, writtenRegisters] : kCases) {
+    task.trigger.triggerEnable = enable;
+    task.trigger.triggerSource = source;
+    task.update(task.trigger, status);
+    board.recordTraffic();
+    task.control(task.trigger, kControlCommit, status);
+    const auto traffic = board.takeTraffic();
+    EXPECT_TRUE(takeCode(status, -223002)) << enable;
+    std::vector<u32> written;
+    for (const auto& [index, value] : registerWrites(traffic)) written.push_back(index);
+    EXPECT_EQ(written, writtenRegisters) << enable;
+    EXPECT_THAT(timingWrites(traffic), IsEmpty()) << enable;
+  }
+}
+
 TEST_F(LarxInput, TheTwoOverloadFlagsStayApartAndAreClearedByReading) {
   tOverloadLarxPrimitiveSettings overload;
   task.add(overload, kOverloadLarxName, status);

@@ -449,6 +449,31 @@ TEST_F(SupervisorFrame, RefusesMissingAndWrongPeers) {
   EXPECT_TRUE(takeCode(status, -223010));
 }
 
+TEST_F(SupervisorFrame, AClockCommittedBeforeItIsBoundTunesButLeavesNoTimerBehind) {
+  const auto adc = initialized(task.adc);
+  adc->link(*this, status);
+  adc->reserve(status);
+  peer = adc.get();
+  task.dds.tuningWord = 0x10000000;
+  const auto dds = initialized(task.dds);
+  dds->link(*this, status);
+  dds->reserve(status);
+  ASSERT_TRUE(isClean(status));
+
+  dds->control(kControlCommit, nullptr, nullptr, status);
+  EXPECT_TRUE(takeCode(status, -223001));
+  EXPECT_EQ(board.getTuningWord(), 0x10000000U);
+  dds->bind(status);
+  dds->control(kControlCommit, nullptr, nullptr, status);
+  EXPECT_TRUE(isClean(status));
+
+  dds->control(kControlUncommit, nullptr, nullptr, status);
+  dds->unbind(status);
+  for (iPrimitiveSupervisor* each : {dds.get(), adc.get()}) each->unreserve(status);
+  EXPECT_TRUE(isClean(status));
+  expectToAcquire();
+}
+
 TEST_F(SupervisorFrame, CleanupStopsAndUncommits) {
   task.reserve(status);
   task.commit(status);

@@ -8,7 +8,8 @@
 
 namespace nKTVIBR100 {
 
-constexpr u32 kMicrosecondsPerPoll = 1000;
+constexpr u32 kMillisecondsPerPoll = 1;
+constexpr u32 kMicrosecondsPerPoll = 1000 * kMillisecondsPerPoll;
 
 // The timer runs from before the countdown is started. Its failures do not matter: a poll follows.
 template <class Timer, class StartCountdown>
@@ -24,7 +25,7 @@ void sleepAlongside(u32 microseconds, StartCountdown&& startCountdown) {
 template <class Read>
 bool comesToZero(Read&& read, u32 pollLimit, tStatus2& status) {
   if (read() == 0) return true;
-  const auto pause = [&] { sleepFor<tTimerPrecise>(kMicrosecondsPerPoll, kMicroseconds, &status.code()); };
+  const auto pause = [&] { sleepFor<tTimerPrecise>(kMillisecondsPerPoll, kMilliseconds, &status.code()); };
   return pollUntil([&] { return read() == 0 || status.isFatal(); }, pollLimit, pause, tAtLimit::kLookAndGiveUp) &&
          status.isNotFatal();
 }

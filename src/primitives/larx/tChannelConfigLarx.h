@@ -27,11 +27,13 @@ class tChannelConfigLarx : public tConfiguredBy<Settings> {
     for (u32 channel = 0; channel < _channelCount; ++channel) (_helper.*setter)(list.get()[channel], channel, status);
   }
 
-  // The calibration map numbers the ranges differently from the settings.
+  // The calibration map numbers the ranges differently from the settings. A code without a range answers the map's
+  // code 5, with an error that keeps it from being loaded.
   u32 toFPGACode(u32 rangeCode, std::span<const u32> fpgaCodes, tStatus2& status) const {
+    constexpr u32 kNoRangeFPGACode = 5;
     if (rangeCode < fpgaCodes.size()) return fpgaCodes[rangeCode];
     _origin.raise(status, kErrorUnexpected);
-    return 0;
+    return kNoRangeFPGACode;
   }
 
   const u32 _channelCount;

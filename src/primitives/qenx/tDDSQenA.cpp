@@ -71,7 +71,8 @@ void tDDSQenA::program(iCompositeTimerTimeout& composite, tStatus2& status) {
       writeWord(wanted.tuningWord.get(), /*isStop=*/false, status);
     }
     if (_isSynchronisationPending) {
-      addTimer(composite, wanted.resetTimer.get(), wanted.resetTime.get(), status);
+      addTimer(composite, wanted.resetTimer.get(), status);
+      composite.setTimeout(wanted.resetTimer.get(), wanted.resetTime.get(), kMicroseconds, status);
       _helper.setRegister8Bit1(1, status);
       _helper.setRegister8Bit2(1, status);
       _helper.setRegister9Bit0(1, status);
@@ -79,8 +80,10 @@ void tDDSQenA::program(iCompositeTimerTimeout& composite, tStatus2& status) {
     }
   }
 
-  addTimer(composite, wanted.settleTimer.get(), wanted.extraSettleTime.get() + wanted.filterDelay.get(), status);
-  if (_adc == nullptr) kOrigin.raise(status, kErrorNullPointer);
+  addTimer(composite, wanted.settleTimer.get(), status);
+  if (_adc == nullptr) return kOrigin.raise(status, kErrorNullPointer);
+  composite.setTimeout(wanted.settleTimer.get(), wanted.extraSettleTime.get() + wanted.filterDelay.get(), kMicroseconds,
+                       status);
   composite.startTimer(wanted.settleTimer.get(), status);
 }
 
@@ -100,11 +103,9 @@ void tDDSQenA::writeWord(u32 word, bool isStop, tStatus2& status) {
   _isStopped = isStop;
 }
 
-void tDDSQenA::addTimer(iCompositeTimerTimeout& composite, const tTimerIdentifier& id, u32 microseconds,
-                        tStatus2& status) {
+void tDDSQenA::addTimer(iCompositeTimerTimeout& composite, const tTimerIdentifier& id, tStatus2& status) {
   composite.addTimer(id, status);
   if (status.isNotFatal()) _addedTimers.push_back({settings().compositeTimer.get(), id});
-  composite.setTimeout(id, microseconds, kMicroseconds, status);
 }
 
 void tDDSQenA::withdrawTimers(std::size_t kept) {

@@ -34,7 +34,8 @@ class tDDSQenA final : public tConfiguredBy<tDDSQenAPrimitiveSettings> {
 
   void program(iCompositeTimerTimeout& composite, tStatus2& status);
   void writeWord(u32 word, bool isStop, tStatus2& status);
-  void addTimer(iCompositeTimerTimeout& composite, const tTimerIdentifier& id, u32 microseconds, tStatus2& status);
+  // Remembers it, so that it can be withdrawn.
+  void addTimer(iCompositeTimerTimeout& composite, const tTimerIdentifier& id, tStatus2& status);
   // All but the first `kept`.
   void withdrawTimers(std::size_t kept);
 
