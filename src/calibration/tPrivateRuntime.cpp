@@ -19,9 +19,15 @@ void tPrivateRuntime::create(const std::string& hostName, tStatus2& status) {
 
 void tPrivateRuntime::destroy(tStatus2& status) {
   if (!_runtime) return;
+  using nKTWUL110::kRuntimeEvicted;
+  using nKTWUL110::kRuntimeLinked;
+  using nKTWUL110::kRuntimeReserved;
+  // Only a linked runtime has anything to undo. In any other state it is destroyed as it stands.
   const auto state = _runtime->getState(status);
-  if (state == nKTWUL110::kRuntimeReserved) runAnyway(status, [&](tStatus2& own) { _runtime->unreserve(own); });
-  if (state != nKTWUL110::kRuntimeUnlinked) runAnyway(status, [&](tStatus2& own) { _runtime->unlink(own); });
+  if (state == kRuntimeReserved) runAnyway(status, [&](tStatus2& own) { _runtime->unreserve(own); });
+  if (state == kRuntimeReserved || state == kRuntimeLinked || state == kRuntimeEvicted) {
+    runAnyway(status, [&](tStatus2& own) { _runtime->unlink(own); });
+  }
   for (const u32 id : std::exchange(_primitiveIDs, {})) {
     runAnyway(status, [&](tStatus2& own) { _runtime->releasePrimitiveID(id, own); });
   }

@@ -78,6 +78,15 @@ class tBench : public tDeviceTest {
     }
   }
 
+  // Answers what a voltmeter reads.
+  f64 putOut(u32 output, const tOutputRange& range, f64 level) {
+    constexpr f64 kFullScaleCode = 0x1p23 / 1.25;
+    tAORuntimeManagerLarx runtime("", device->getGUID(), &capsOf(*board), false, status);
+    runtime.prepare(status);
+    runtime.outputLevel(output, std::lround(level * kFullScaleCode), 204800, range.index, 1, 0, status);
+    return larx().measureOutput(output);
+  }
+
   // The worst of all channels and ranges, in ppm of full scale.
   f64 inputError() {
     f64 worst = 0;
@@ -144,15 +153,6 @@ class tBench : public tDeviceTest {
       readWith(tAIRuntimeManagerQenx("", device->getGUID(), &capsOf(*board), false, status), 0);
     }
     return std::accumulate(samples.begin(), samples.end(), 0.0) / kSampleCount / kFullScaleSample;
-  }
-
-  // Answers what a voltmeter reads.
-  f64 putOut(u32 output, const tOutputRange& range, f64 level) {
-    constexpr f64 kFullScaleCode = 0x1p23 / 1.25;
-    tAORuntimeManagerLarx runtime("", device->getGUID(), &capsOf(*board), false, status);
-    runtime.prepare(status);
-    runtime.outputLevel(output, std::lround(level * kFullScaleCode), 204800, range.index, 1, 0, status);
-    return larx().measureOutput(output);
   }
 
   nKTCAL100::tCalibrationHandle _handle = 1;
@@ -239,6 +239,21 @@ TEST_F(tAdjustments, AFailedRepeatIsNotStoredAlongWithALaterSuccess) {
   reset();
   expectAccurate("after a reset");
   EXPECT_EQ(larx().getTrim(), trim);
+}
+
+// The offset is taken out before the gain is judged. Scaled by the output's gain as well, it is left short by 6 %.
+TEST_F(tAdjustments, AnOutputWhoseGainFailsKeepsItsNewOffset) {
+  constexpr tOutputRange kTenVolts = kOutputRanges[0];
+  constexpr nSim::tPathError kError{.gain = 0.94, .offsetVolts = 0.05};
+  larx().setOutputError(0, kError);
+  open();
+  const f64 y1 = putOut(0, kTenVolts, -0.5);
+  const f64 y2 = putOut(0, kTenVolts, 0.5);
+  EXPECT_NEAR(putOut(0, kTenVolts, 0), kError.offsetVolts, 1e-6);
+  OrvelVIBCalAdjustAO(manager, 0, -5, y1, 5, y2, kTenVolts.decibels, &status);
+  EXPECT_TRUE(takeCode(status, -200720));
+  EXPECT_NEAR(putOut(0, kTenVolts, 0), kError.offsetVolts * (1 - kError.gain), 1e-6);
+  cancel();
 }
 
 TEST_F(tAdjustments, ASelfCalibrationDoesNotStoreACancelledTrim) {
@@ -399,6 +414,24 @@ TEST_F(tBrokenBoard, LarxInputAndTimebaseLimits) {
                      {"too low a tone", nothing, againstHertz(994.9), -200156, {}},
                      {"a crystal beyond the trim's reach", farCrystal, againstHertz(1000), -200508, {}},
                  });
+}
+
+// A tone on either edge of the window is tried, and then reads outside it at the far end of the trim; one beyond the
+// window is refused before the trim is touched.
+TEST_F(tBrokenBoard, ATimebaseTargetMayLieOnTheEdgesOfItsWindow) {
+  setUpBoard(nSim::kPXILarB);
+  const std::pair<f64, i32> cases[] = {{994.9, -200156}, {1005.1, -200156}, {995, -200508}, {1005, -200508}};
+  for (const auto& [hertz, code] : cases) {
+    const u32 trim = larx().getTrim();
+    open();
+    adjustTimebase(hertz);
+    EXPECT_TRUE(takeCode(status, code)) << hertz;
+    if (code == -200156) {
+      EXPECT_EQ(larx().getTrim(), trim) << hertz;
+    }
+    cancel();
+    EXPECT_TRUE(isClean(status));
+  }
 }
 
 TEST_F(tBrokenBoard, AReadingOfNothingIsNeverTakenForAResult) {
