@@ -16,8 +16,9 @@ using nKTWUL100::kControlStart;
 using nKTWUL100::kControlStop;
 using nKTWUL100::kControlUncommit;
 
-// Whether new settings replace the old as a whole, or only where their flags are set.
-enum class tIntake { kCopy, kMerge };
+// Whether new settings replace the old as a whole, or only where their flags are set. The last merges all but the
+// resource identifier, which it takes as it comes, set or not.
+enum class tIntake { kCopy, kMerge, kMergeExceptIdentifier };
 
 // Which of the four common control codes move the state tracker. Any other code is a command.
 enum class tSteps {

@@ -18,10 +18,13 @@ class tSupervisorWithSettings : public tBrokerClass<Self, tSupervisorFrame> {
   void updateSettings(const nKTWUL100::iPrimitiveSettings& settings, tStatus2& status) override {
     const Settings* incoming = objectCast<Settings>(&settings);
     if (!this->require(incoming, Self::kTraits.wrongSettingsCode, status)) return;
-    if constexpr (Self::kTraits.intake == tIntake::kMerge) {
-      _settings.merge(*incoming);
-    } else {
+    if constexpr (Self::kTraits.intake == tIntake::kCopy) {
       _settings = *incoming;
+    } else {
+      _settings.merge(*incoming);
+      if constexpr (Self::kTraits.intake == tIntake::kMergeExceptIdentifier) {
+        _settings.resourceIdentifier = incoming->resourceIdentifier;
+      }
     }
   }
 

@@ -86,8 +86,8 @@ TEST_F(Loading, TheModuleComesAndGoesAnyNumberOfTimes) {
       EXPECT_EQ(create(name), 0) << name;
     }
     for (const char* name : {"nKTVIBR100::iCompositeTimerTimeout", "nKTVIBR100::iSupervisorStateTracker",
-                             "nKTVIBR100::iEventGeneratorSupervisor", "nKTVIBR100::iBoardCalibratorQenx",
-                             "nKTVIBR100::iBoardCalibratorLarx"}) {
+                             "nKTVIBR100::iEventGeneratorSupervisor", "nKTVIBR100::iRoutableRegistrar",
+                             "nKTVIBR100::iBoardCalibratorQenx", "nKTVIBR100::iBoardCalibratorLarx"}) {
       EXPECT_EQ(create(name), -88306) << name;
     }
     EXPECT_TRUE(enter(kThreadAttach) && enter(kThreadDetach) && enter(17));

@@ -201,6 +201,15 @@ TEST_F(LarxClock, OnlyTheTaskThatTunedTheDDSMaySynchronise) {
   EXPECT_TRUE(takeCode(status, -200761));
 }
 
+// The caller may leave the identifier unmarked; it still names the device whose capabilities the rates come from.
+TEST_F(LarxClock, TheArbitratorTakesItsDeviceFromAnIdentifierThatIsNotMarkedSet) {
+  auto task = makeAcquisition({{0}, 12345, 16});
+  task.clock.arbitrator.resourceIdentifier.setFlag(0, status);
+  hold(task);
+  EXPECT_TRUE(takeCode(status, 0));
+  EXPECT_NEAR(board.getSampleRate(), 12345, 1e-3);
+}
+
 TEST_F(LarxClock, BothDividersRefuseARegister56DivisorOf1) {
   auto input = makeAcquisition();
   auto output = makeGeneration();

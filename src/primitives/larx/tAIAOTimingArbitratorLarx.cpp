@@ -32,8 +32,9 @@ class tAIAOTimingArbitratorLarxPrimitiveSupervisor final
     : public tSupervisorWithSettings<tAIAOTimingArbitratorLarxPrimitiveSupervisor,
                                      tAIAOTimingArbitratorLarxPrimitiveSettings> {
  public:
+  // Whatever else an update leaves alone, its identifier names the device whose capabilities initialize reads.
   static constexpr tSupervisorTraits kTraits{
-      .intake = tIntake::kMerge, .steps = tSteps::kCommitAndUncommit, .restartsOnInitialize = true};
+      .intake = tIntake::kMergeExceptIdentifier, .steps = tSteps::kCommitAndUncommit, .restartsOnInitialize = true};
 
   void control(u32 code, iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status) override {
     // The divider is the last that a link finds, and the capabilities come with a successful initialize.
