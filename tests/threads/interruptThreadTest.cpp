@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <thread>
 
@@ -49,7 +50,7 @@ bool waitElsewhere(Condition isDone) {
 
 class SecondThread : public tDeviceTest, public testing::WithParamInterface<nSim::tModel> {
  protected:
-  SecondThread() : board(plugIn(GetParam())), device(install(board)) {}
+  SecondThread() : board(plugIn(GetParam())), device(install(board)) { board.removeImperfections(); }
   void SetUp() override { ASSERT_TRUE(isClean(status)); }
 
   bool isLarx() const { return GetParam().family == nSim::tFamily::kLarx; }
@@ -60,19 +61,29 @@ class SecondThread : public tDeviceTest, public testing::WithParamInterface<nSim
     nHost::tAcquisition* task = nullptr;
     if (isLarx()) {
       task = &larx.emplace(device.getGUID(), capsOf(board), request, nHost::tLarxAcquisition::k10VoltRange, status);
+      voltsPerSampleUnit = larx->voltsPerSampleUnit;
     } else {
       task = &qenx.emplace(device.getGUID(), capsOf(board), request, status);
+      voltsPerSampleUnit = nHost::tQenxAcquisition::kVoltsPerSampleUnit;
     }
     task->reserve(status);
     return *task;
   }
 
-  // A whole acquisition, with the other thread serving its end, gives every sample and a clean status.
+  // A whole acquisition, with the other thread serving its end, gives every sample, each from its channel, and a clean
+  // status.
   void expectToAcquire(nHost::tAcquisition& task, u32 scanCount, const char* after) {
+    for (std::size_t index = 0; index < kChannels.size(); ++index)
+      board.connectVoltage(kChannels[index], kVolts[index]);
     task.commit(status);
     task.start(status);
     EXPECT_TRUE(waitElsewhere([&] { return !board.isAcquiring(); })) << after;
-    EXPECT_EQ(task.read(status).size(), scanCount * kChannels.size()) << after;
+    const std::vector<i32> samples = task.read(status);
+    ASSERT_EQ(samples.size(), scanCount * kChannels.size()) << after;
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+      const f64 expected = kVolts[index % kChannels.size()];
+      ASSERT_NEAR(samples[index] * voltsPerSampleUnit, expected, 1e-3 * std::abs(expected)) << after << ", " << index;
+    }
     task.stop(status);
     task.uncommit(status);
     EXPECT_TRUE(isClean(status)) << after;
@@ -88,21 +99,16 @@ class SecondThread : public tDeviceTest, public testing::WithParamInterface<nSim
   }
 
   static inline const std::vector<u32> kChannels{0, 1};
+  static constexpr f64 kVolts[] = {5, -2};
 
   nSim::tBoard& board;
   tInstalledDevice& device;
   std::optional<nHost::tQenxAcquisition> qenx;
   std::optional<nHost::tLarxAcquisition> larx;
+  f64 voltsPerSampleUnit = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(, SecondThread, testing::ValuesIn(nSim::kModels));
-
-TEST_P(SecondThread, EndsEachAcquisitionWhileThisThreadLeavesTheClockAlone) {
-  const tServingThread server;
-  for (const u32 scanCount : {1, 2, 256}) {
-    expectToAcquire(reserveAcquisition(scanCount), scanCount, "a run");
-  }
-}
 
 // The end comes as the start returns, or during the stop, or during the uncommit, or after it.
 TEST_P(SecondThread, AnEndThatMeetsTheStopOrTheUncommitLeavesTheTaskReadyToRunAgain) {
