@@ -34,8 +34,7 @@ u64 getCurrentCalibrationTimeStamp() {
       .toCount(tSSTimeAbsolute::tUnit::kSeconds, tSSTimeAbsolute::tRounding::kNearest);
 }
 
-tCalibrationManager::tCalibrationManager(const tOrigin& origin)
-    : _origin(origin), _device(), _caps(nullptr), _calibrationMap(nullptr) {}
+tCalibrationManager::tCalibrationManager(const tOrigin& origin) : _origin(origin), _caps(), _calibrationMap() {}
 
 tCalibrationManager::tCalibrationManager(const tOrigin& origin, const tGUID& device, const tCaps* caps,
                                          iEEPROMCalMap* calibrationMap, const nKTWUL120::iDriverProxy* proxy,
