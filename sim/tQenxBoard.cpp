@@ -94,8 +94,9 @@ bool tQenxBoard::decode(tAccess& access) {
   }
   if (access.offset == kWindowData) {
     const std::optional<u32> index = registerAt(_window, access.isWrite);
-    if (index == kSignature || index == kSerialIn) return accessRegister(access, *index, kReadOnly);
-    return index && accessRegister(access, *index, index == kOverload ? kReadWrite : kWriteOnly);
+    if (!index) return false;
+    if (*index == kSignature || *index == kSerialIn) return accessRegister(access, *index, kReadOnly);
+    return accessRegister(access, *index, *index == kOverload ? kReadWrite : kWriteOnly);
   }
   const std::optional<u32> direct = positionIn(kDirectOffsets, access.offset);
   return direct && accessRegister(access, kFirstDirect + *direct,

@@ -20,6 +20,7 @@ class PLATFORM_API tGUID {
   void writeExternal(iObjectWriter& writer, i32& status) const;
   void readExternal(iObjectReader& reader, i32& status);
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the zero inside a defaulted <=> for a pointer.
   friend constexpr auto operator<=>(const tGUID&, const tGUID&) = default;
 
  private:

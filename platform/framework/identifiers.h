@@ -15,6 +15,7 @@ using nKTZEK100::tStatus2;
 struct PLATFORM_API tGUIDIdentifier {
   tGUID device;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the zero inside a defaulted <=> for a pointer.
   auto operator<=>(const tGUIDIdentifier&) const = default;
 };
 
@@ -27,6 +28,7 @@ struct PLATFORM_API tGeneralIdentifier {
   void writeExternal(nKTKLM100::iObjectWriter& writer, i32& status) const;
   void readExternal(nKTKLM100::iObjectReader& reader, i32& status);
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the zero inside a defaulted <=> for a pointer.
   auto operator<=>(const tGeneralIdentifier&) const = default;
 };
 

@@ -12,12 +12,22 @@ class tMutexSync final : public iSync, public tHeapObject {
   void acquire(i32 timeout, i32* status) override {
     if (isFatal(status)) return;
     if (timeout == kWaitForever) return _mutex.lock();
-    if (!_mutex.try_lock_for(std::chrono::milliseconds(timeout))) storeCode(status, kErrorNotAllowedNow);
+    if (!tryLockFor(std::chrono::milliseconds(timeout))) storeCode(status, kErrorNotAllowedNow);
   }
 
   void release() override { _mutex.unlock(); }
 
  private:
+  bool tryLockFor(std::chrono::milliseconds timeout) {
+#ifdef __SANITIZE_THREAD__
+    // The thread sanitizer of g++ 12 does not see a lock taken on the steady clock, and would then report its release
+    // as a fault and every access under it as a race. It does see one taken on the system clock.
+    return _mutex.try_lock_until(std::chrono::system_clock::now() + timeout);
+#else
+    return _mutex.try_lock_for(timeout);
+#endif
+  }
+
   std::recursive_timed_mutex _mutex;
 };
 

@@ -11,7 +11,14 @@ namespace {
 // Another thread may start something on a board while this one sleeps, so a real sleep looks up this often.
 constexpr u64 kLongestRealSleep = 1'000'000;
 
+// A thread that waits on the virtual clock leaps to the next event that it knows of. While another thread uses the
+// clock as well, the leaps stay short and each makes way for that thread: it may have just started something that the
+// leap did not know of, or be queueing to serve its board, and would otherwise find its timeout gone by before it was
+// heard.
+constexpr u64 kLongestSharedLeap = 1'000'000;
+
 std::atomic<bool> isReal;
+std::atomic<u32> threadsOnTheClock;
 std::atomic<u64> virtualNow;
 std::atomic<u64> realOrigin;
 
@@ -19,6 +26,14 @@ std::recursive_mutex clientsMutex;
 std::vector<iClockClient*> clients;
 
 thread_local u32 contextDepth[tExecutionContext::kKindCount];
+
+// Counts a thread from its first wait to its end.
+struct tThreadOnTheClock {
+  tThreadOnTheClock() { ++threadsOnTheClock; }
+  ~tThreadOnTheClock() { --threadsOnTheClock; }
+  tThreadOnTheClock(const tThreadOnTheClock&) = delete;
+  tThreadOnTheClock& operator=(const tThreadOnTheClock&) = delete;
+};
 
 u64 steadyNow() { return std::chrono::nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -38,6 +53,7 @@ void advanceVirtualTimeTo(u64 time) {
 }
 
 void waitFor(u64 nanoseconds, bool yieldsProcessor) {
+  static thread_local const tThreadOnTheClock counted;
   const u64 start = tClock::now();
   const u64 deadline = start + std::min(std::max<u64>(nanoseconds, 1), tClock::kNever - start);
   for (;;) {
@@ -45,7 +61,10 @@ void waitFor(u64 nanoseconds, bool yieldsProcessor) {
     const u64 now = tClock::now();
     if (now >= deadline) return;
     const u64 next = std::clamp(due, now + 1, deadline);
-    if (!isReal) {
+    if (!isReal && threadsOnTheClock > 1) {
+      advanceVirtualTimeTo(std::min(next, now + kLongestSharedLeap));
+      std::this_thread::yield();
+    } else if (!isReal) {
       advanceVirtualTimeTo(next);
     } else if (yieldsProcessor) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(next - now, kLongestRealSleep)));

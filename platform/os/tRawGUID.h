@@ -11,6 +11,7 @@ struct tRawGUID {
   u16 data3 = 0;
   std::array<u8, 8> data4{};
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the zero inside a defaulted <=> for a pointer.
   friend constexpr auto operator<=>(const tRawGUID&, const tRawGUID&) = default;
 };
 

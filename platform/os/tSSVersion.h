@@ -12,6 +12,7 @@ struct PLATFORM_API tSSVersion {
   // As in "1.3.0f0".
   std::string toString() const;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the zero inside a defaulted <=> for a pointer.
   friend constexpr auto operator<=>(const tSSVersion&, const tSSVersion&) = default;
 };
 

@@ -13,6 +13,7 @@ std::string oskSPrintf(const char* format, ...) {
 std::string oskVSPrintf(const char* format, std::va_list arguments) {
   std::va_list again;
   va_copy(again, arguments);
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): clang-tidy 14 does not see that va_copy initialises it.
   const int length = std::vsnprintf(nullptr, 0, format, again);
   va_end(again);
 

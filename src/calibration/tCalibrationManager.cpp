@@ -34,7 +34,7 @@ u64 getCurrentCalibrationTimeStamp() {
       .toCount(tSSTimeAbsolute::tUnit::kSeconds, tSSTimeAbsolute::tRounding::kNearest);
 }
 
-tCalibrationManager::tCalibrationManager(const tOrigin& origin) : _origin(origin), _device() {}
+tCalibrationManager::tCalibrationManager(const tOrigin& origin) : _origin(origin), _caps(), _calibrationMap() {}
 
 tCalibrationManager::tCalibrationManager(const tOrigin& origin, const tGUID& device, const tCaps* caps,
                                          iEEPROMCalMap* calibrationMap, const nKTWUL120::iDriverProxy* proxy,
@@ -42,7 +42,7 @@ tCalibrationManager::tCalibrationManager(const tOrigin& origin, const tGUID& dev
     : _origin(origin), _device(device), _caps(caps), _calibrationMap(calibrationMap) {
   if (caps == nullptr || calibrationMap == nullptr) _origin.raise(status, kErrorUnexpected);
   if (proxy == nullptr) _origin.raise(status, kErrorNullPointer);
-  if (status.isFatal()) return;
+  if (status.isFatal() || proxy == nullptr) return;
   _driverProxy = proxy->clone(status);
   if (_driverProxy) _hostName = _driverProxy->getHostName(status);
   if (status.isFatal()) _driverProxy.reset();

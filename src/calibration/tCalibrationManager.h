@@ -97,8 +97,9 @@ class ZIDERAV_API tCalibrationManager : public nKTCAL100::iCalibrationManager {
   const tOrigin _origin;
   const tGUID _device;
   std::string _hostName;
-  const tCaps* const _caps = nullptr;
-  iEEPROMCalMap* const _calibrationMap = nullptr;
+  // Set by the constructors: clang-tidy 14 would take a default member initializer for the value of a const member.
+  const tCaps* const _caps;
+  iEEPROMCalMap* const _calibrationMap;
   std::unique_ptr<nKTWUL120::iDriverProxy> _driverProxy;
   mutable std::unique_ptr<tEEPROMRuntimeManager> _eeprom;
 

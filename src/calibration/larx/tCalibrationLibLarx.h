@@ -29,7 +29,7 @@ class tCalibrationLibLarx : public tHeapObject {
   // In place, for a length that is a power of two: the two-sided spectrum |X[k]|² / n².
   static void computePowerSpectrum(std::span<f64> x, tStatus2& status);
   // In place and unscaled, for a length that is a power of two. Leaves Re X[0] ... Re X[n/2], Im X[n/2-1] ... Im X[1].
-  static void realFFT(std::span<f64> x);
+  static void realFFT(std::span<f64> values);
 
  private:
   tAIRuntimeManagerLarx* _aiRuntime;

@@ -140,7 +140,7 @@ u64 tAOController::getPosition(tStatus2& status) {
 }
 
 void tAOController::onError(i32 code, tStatus2& status) {
-  if (_coordinator == nullptr) _origin.raise(status, kErrorUnexpected);
+  if (_coordinator == nullptr) return _origin.raise(status, kErrorUnexpected);
   if (status.isFatal()) return;
   const std::lock_guard lock(_mutex);
   _state = tState::kAtRest;
@@ -149,7 +149,7 @@ void tAOController::onError(i32 code, tStatus2& status) {
 }
 
 void tAOController::onTransferComplete(tStatus2& status) {
-  if (_coordinator == nullptr) _origin.raise(status, kErrorUnexpected);
+  if (_coordinator == nullptr) return _origin.raise(status, kErrorUnexpected);
   if (status.isFatal()) return;
   const std::lock_guard lock(_mutex);
   _state = tState::kFinished;

@@ -44,14 +44,14 @@ void tAIController::start(tStatus2& status) {
 }
 
 void tAIController::onError(i32 code, tStatus2& status) {
-  if (_coordinator == nullptr) _origin.raise(status, kErrorNullPointer);
+  if (_coordinator == nullptr) return _origin.raise(status, kErrorNullPointer);
   if (status.isFatal() || !_reportsErrors) return;
   reportEnd(code, status);
   pulseStopStrobe(status);
 }
 
 void tAIController::onTransferComplete(tStatus2& status) {
-  if (_coordinator == nullptr) _origin.raise(status, kErrorNullPointer);
+  if (_coordinator == nullptr) return _origin.raise(status, kErrorNullPointer);
   if (status.isFatal()) return;
   reportEnd(0, status);
   stopTiming(status);

@@ -19,8 +19,8 @@ class tControllerSupervisor : public tSupervisorOf<Self, Settings, Controller> {
   }
 
   void onBind(tStatus2& status) override {
-    // The coordinator is the last that a link finds.
-    if (!this->require(_coordinator, Self::kUnlinkedCode, status)) return;
+    // The coordinator is the last that a link finds; the generator came before it.
+    if (!this->require(_coordinator, Self::kUnlinkedCode, status) || _generator == nullptr) return;
     this->hardware().setEventGenerator(_generator->getEventGenerator(), status);
     this->hardware().setDMATransferCoordinator(_coordinator->getTransferCoordinator(status), status);
   }
