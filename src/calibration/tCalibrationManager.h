@@ -76,7 +76,7 @@ class ZIDERAV_API tCalibrationManager : public nKTCAL100::iCalibrationManager {
     if (!helper && status.isNotFatal()) helper = make<Helper>(&status.code(), arguments..., status);
   }
   template <class Calibrator>
-  std::unique_ptr<Calibrator> createCalibrator(tStatus2& status) const {
+  std::unique_ptr<Calibrator> createBoardCalibratorByName(tStatus2& status) const {
     return nKTKLM100::createByName<Calibrator>(_caps->calibrationCaps->calibratorClassName, status.code());
   }
 
