@@ -413,12 +413,16 @@ TEST_P(tEitherManagerTest, TheRuntimesAreHeldInsideOrOutsideTheCalibrationBracke
   EXPECT_EQ(callsOf([&] { manager->selfCalibrate(status); }), (tCalls{{9, true}, {10, false}}));
   open();
   EXPECT_EQ(callsOf([&] { adjustAI(); }), (tCalls{{9, false}, {10, false}}));
-  close(kCancel);
   EXPECT_TRUE(isClean(status));
 
-  // Where the driver refuses to begin, nothing is measured, the bracket is not ended and nothing stays held.
+  // Where the driver refuses to begin, nothing is measured or stored, the bracket is not ended and nothing stays held.
+  // The refused adjustment is the latest, so the commit has nothing to store.
   const tImage before = board->getEEPROM();
   log.refusedCode = kDriverControlBeginCalibration;
+  EXPECT_EQ(callsOf([&] { adjustAI(); }), (tCalls{{9, false}}));
+  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  close(kCommit);
+  EXPECT_TRUE(isClean(status));
   EXPECT_EQ(callsOf([&] { manager->selfCalibrate(status); }), (tCalls{{9, true}}));
   EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
   EXPECT_TRUE(holds(before));
