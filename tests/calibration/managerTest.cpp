@@ -271,6 +271,7 @@ TEST_P(tEitherManagerTest, RestoreRefusesABlankExternalArea) {
 }
 
 TEST_P(tEitherManagerTest, OnlyAnExternalCalibrationRevivesABoardWithABadChecksum) {
+  fillExternalArea();
   tImage image = board->getEEPROM();
   image.bytes[0] ^= 1;
   board->setEEPROM(image);
@@ -282,6 +283,8 @@ TEST_P(tEitherManagerTest, OnlyAnExternalCalibrationRevivesABoardWithABadChecksu
   manager->changeExtCalPassword(u"ZV", u"new", status);
   EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
   manager->setUserDefinedInfo(u"lab", status);
+  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  manager->restoreLastExternalCalibrationConstants(status);
   EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
   EXPECT_TRUE(board->getEEPROM() == image);
 
