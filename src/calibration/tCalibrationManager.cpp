@@ -201,6 +201,8 @@ void tCalibrationManager::copyExternalArea(std::span<u8> constants, tStatus2& st
   iEEPROMCalMap& map = *_calibrationMap;
   const bool hasTrim = map.getTimebaseTrimAddress() != kNoAddress;
 
+  // As for the text fields: a copy into an EEPROM whose checksum fails would make it pass for sound.
+  _eeprom->readChecksum(kChecksumAddress, status);
   map.setArea(iEEPROMCalMap::kExternalArea);
   std::array<u8, sizeof(u64)> timeStamp{};
   _eeprom->readBlock(map.getTimestampAddress(), timeStamp, kNotForced, status);

@@ -76,7 +76,7 @@ class ZIDERAV_API tCalibrationManager : public nKTCAL100::iCalibrationManager {
     if (!helper && status.isNotFatal()) helper = make<Helper>(&status.code(), arguments..., status);
   }
   template <class Calibrator>
-  std::unique_ptr<Calibrator> createCalibrator(tStatus2& status) const {
+  std::unique_ptr<Calibrator> createBoardCalibratorByName(tStatus2& status) const {
     return nKTKLM100::createByName<Calibrator>(_caps->calibrationCaps->calibratorClassName, status.code());
   }
 
@@ -91,7 +91,8 @@ class ZIDERAV_API tCalibrationManager : public nKTCAL100::iCalibrationManager {
   ZIDERAV_INTERNAL void selectArea(tCalibrationArea area) const;
   ZIDERAV_INTERNAL tSSTimeValue readTimeStamp(tCalibrationArea area, tStatus2& status) const;
   // Copies the time stamp, the temperature, the trim if there is one, and the constants, by way of the buffer. It
-  // leaves the checksum to the caller. A blank external area gives kErrorEEPROMInvalid and writes nothing.
+  // leaves the checksum to the caller. A blank external area, or a checksum that fails, gives kErrorEEPROMInvalid and
+  // writes nothing.
   ZIDERAV_INTERNAL void copyExternalArea(std::span<u8> constants, tStatus2& status);
 
   const tOrigin _origin;

@@ -1,5 +1,11 @@
+#include "calibration/larx/tCalibrationManagerLarx.h"
+#include "calibration/larx/tFPGAUpdatorLarxRuntimeManager.h"
+#include "calibration/qenx/tCalibrationManagerQenx.h"
+#include "calibration/qenx/tFPGAUpdatorQenxRuntimeManager.h"
 #include "core/controlCodes.h"
 #include "platform/diagnostics/tTrace.h"
+#include "primitives/larx/tEEPROMCalMapLarx.h"
+#include "primitives/qenx/tEEPROMCalMapQenx.h"
 #include "tests/calibration/tManagerTest.h"
 
 namespace nKTVIBR100 {
@@ -265,6 +271,7 @@ TEST_P(tEitherManagerTest, RestoreRefusesABlankExternalArea) {
 }
 
 TEST_P(tEitherManagerTest, OnlyAnExternalCalibrationRevivesABoardWithABadChecksum) {
+  fillExternalArea();
   tImage image = board->getEEPROM();
   image.bytes[0] ^= 1;
   board->setEEPROM(image);
@@ -276,6 +283,8 @@ TEST_P(tEitherManagerTest, OnlyAnExternalCalibrationRevivesABoardWithABadChecksu
   manager->changeExtCalPassword(u"ZV", u"new", status);
   EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
   manager->setUserDefinedInfo(u"lab", status);
+  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  manager->restoreLastExternalCalibrationConstants(status);
   EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
   EXPECT_TRUE(board->getEEPROM() == image);
 
@@ -331,6 +340,100 @@ TEST_P(tEitherManagerTest, AFailedAllocationInOpeningIsReportedAndLeavesItUsable
     ASSERT_TRUE(takeCode(status, kErrorUnexpected)) << "request " << n;
   }
   close(kCommit);
+  EXPECT_TRUE(isClean(status));
+}
+
+// The way to the device's driver, noting each control code and whether the device's FPGA updater was held as it came.
+// It refuses one code, as a driver would whose routes are busy.
+class tRecordingProxy final : public nKTWUL120::iDriverProxy {
+ public:
+  struct tCall {
+    u32 code;
+    bool wasUpdaterHeld;
+    bool operator==(const tCall&) const = default;
+    friend void PrintTo(const tCall& call, std::ostream* out) {
+      *out << call.code << (call.wasUpdaterHeld ? " with the updater held" : "");
+    }
+  };
+  struct tLog {
+    std::function<bool()> isUpdaterHeld;
+    u32 refusedCode = 0;
+    std::vector<tCall> calls;
+  };
+
+  tRecordingProxy(const tGUID& device, tLog& log) : _device(device), _log(log) {}
+
+  void control(u32 code, nKTWUL100::iControlParameterBlock* in, nKTWUL100::iControlParameterBlock* out,
+               tStatus2& status) override {
+    if (status.isFatal()) return;
+    _log.calls.push_back({code, _log.isUpdaterHeld()});
+    if (code == _log.refusedCode) return status.setCode(kErrorDeviceBusy);
+    nKTWUL120::tDriverProxy(_device).control(code, in, out, status);
+  }
+  std::unique_ptr<iDriverProxy> clone(tStatus2& status) const override {
+    return make<tRecordingProxy>(&status.code(), _device, _log);
+  }
+  std::string getHostName(tStatus2& /*status*/) const override { return {}; }
+  tGUID getDeviceGUID() const override { return _device; }
+
+ private:
+  tGUID _device;
+  tLog& _log;
+};
+
+TEST_P(tEitherManagerTest, TheRuntimesAreHeldInsideOrOutsideTheCalibrationBracketAsEachPieceOfWorkNeeds) {
+  using tCall = tRecordingProxy::tCall;
+  using tCalls = std::vector<tCall>;
+  const tGUID guid = device->getGUID();
+  tRecordingProxy::tLog log;
+  log.isUpdaterHeld = [&] {
+    tStatus2 probe;
+    if (isLarx) {
+      tFPGAUpdatorLarxRuntimeManager(std::string(), guid, probe).open(probe);
+    } else {
+      tFPGAUpdatorQenxRuntimeManager(std::string(), guid, probe).open(probe);
+    }
+    return probe.getCode() == kErrorDeviceBusy;
+  };
+  const tRecordingProxy proxy(guid, log);
+  tEEPROMCalMapQenx qenxMap(iEEPROMCalMap::kWorkingArea);
+  tEEPROMCalMapLarx larxMap;
+  const nKTVIBCAPS100::tCaps* caps = &capsOf(*board);
+  std::unique_ptr<iCalibrationManager> own;
+  if (isLarx) {
+    own = make<tCalibrationManagerLarx>(&status.code(), guid, caps, &larxMap, &proxy, status);
+  } else {
+    own = make<tCalibrationManagerQenx>(&status.code(), guid, caps, &qenxMap, &proxy, status);
+  }
+  manager = own.get();
+  const auto callsOf = [&](const std::function<void()>& work) {
+    work();
+    return std::exchange(log.calls, {});
+  };
+
+  // A self-calibration measures with its runtimes prepared before the bracket opens; an adjustment opens the bracket
+  // first.
+  EXPECT_EQ(callsOf([&] { manager->selfCalibrate(status); }), (tCalls{{9, true}, {10, false}}));
+  open();
+  EXPECT_EQ(callsOf([&] { adjustAI(); }), (tCalls{{9, false}, {10, false}}));
+  EXPECT_TRUE(isClean(status));
+
+  // Where the driver refuses to begin, nothing is measured or stored, the bracket is not ended and nothing stays held.
+  // The refused adjustment is the latest, so the commit has nothing to store.
+  const tImage before = board->getEEPROM();
+  log.refusedCode = kDriverControlBeginCalibration;
+  EXPECT_EQ(callsOf([&] { adjustAI(); }), (tCalls{{9, false}}));
+  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  close(kCommit);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(callsOf([&] { manager->selfCalibrate(status); }), (tCalls{{9, true}}));
+  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(holds(before));
+  EXPECT_FALSE(log.isUpdaterHeld());
+
+  // Only a Qenx manager's end asks the driver to load the stored constants again.
+  log.refusedCode = 0;
+  EXPECT_EQ(callsOf([&] { own.reset(); }), (isLarx ? tCalls{} : tCalls{{kDriverControlReloadCalibration, false}}));
   EXPECT_TRUE(isClean(status));
 }
 

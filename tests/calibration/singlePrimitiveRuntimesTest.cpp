@@ -122,7 +122,7 @@ TEST_F(QenxManagers, TheUpdaterGoesBackToTheNeutralPair) {
   updator.open(status);
   updator.writeGain(7, 1, status);
   updator.writeOffset(7, 2, status);
-  updator.loadDefaults(status);
+  updator.sendCommand260(status);
   EXPECT_EQ(updator.readGain(7, status), 0x800000);
   EXPECT_EQ(updator.readOffset(7, status), 0);
   EXPECT_TRUE(isClean(status));

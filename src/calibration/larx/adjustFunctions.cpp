@@ -21,8 +21,16 @@ void callManager(const char* function, void* handle, void* callerStatus, Adjustm
   if (own.isFatal()) trace(kOrigin, std::string(function) + " failed: " + own.toString());
 }
 
+// Null for a manager of the other family.
+tCalibrationManagerQenx* castToCalibrationManagerQenx(tObject* manager) {
+  return objectCast<tCalibrationManagerQenx>(manager);
+}
+tCalibrationManagerLarx* castToCalibrationManagerLarx(tObject* manager) {
+  return objectCast<tCalibrationManagerLarx>(manager);
+}
+
 tCalibrationManagerLarx* requireLarx(tObject* manager, tStatus2& status) {
-  auto* larx = objectCast<tCalibrationManagerLarx>(manager);
+  auto* larx = castToCalibrationManagerLarx(manager);
   if (larx == nullptr) kOrigin.raise(status, kErrorAdjustmentNotSupported);
   return larx;
 }
@@ -31,7 +39,7 @@ tCalibrationManagerLarx* requireLarx(tObject* manager, tStatus2& status) {
 
 void OrvelVIBCalAdjustAI(void* handle, double referenceVolts, void* callerStatus) {
   callManager(__func__, handle, callerStatus, [&](tObject* manager, tStatus2& status) {
-    if (auto* qenx = objectCast<tCalibrationManagerQenx>(manager)) return qenx->adjustAI(referenceVolts, status);
+    if (auto* qenx = castToCalibrationManagerQenx(manager)) return qenx->adjustAI(referenceVolts, status);
     if (auto* larx = requireLarx(manager, status.clear())) larx->adjustAI(referenceVolts, status);
   });
 }

@@ -168,7 +168,7 @@ void tCalibrationManagerLarx::createFamilyHelpers(bool externalCalibration, tSta
   createIfMissing(_fpgaUpdator, status, _hostName, _device);
   createIfMissing(_calibrationLib, status, _aiRuntime.get());
   if (_calibrator) return;
-  _calibrator = createCalibrator<iBoardCalibratorLarx>(status);
+  _calibrator = createBoardCalibratorByName<iBoardCalibratorLarx>(status);
   if (!_calibrator) return;
   _calibrator->initialize(static_cast<tEEPROMLarxRuntimeManager*>(_eeprom.get()), _fpgaUpdator.get(), _aiRuntime.get(),
                           _aoRuntime.get(), _calibrationLib.get(), _calibrationMap, _caps, status);

@@ -104,7 +104,7 @@ void tCalibrationManagerQenx::createFamilyHelpers(bool externalCalibration, tSta
   createIfMissing(_fpgaUpdator, status, _hostName, _device);
   createIfMissing(_measurement, status, _aiRuntime.get());
   if (_calibrator) return;
-  _calibrator = createCalibrator<iBoardCalibratorQenx>(status);
+  _calibrator = createBoardCalibratorByName<iBoardCalibratorQenx>(status);
   if (!_calibrator) return;
   _calibrator->initialize(static_cast<tEEPROMQenxRuntimeManager*>(_eeprom.get()), _fpgaUpdator.get(), _aiRuntime.get(),
                           _measurement.get(), _calibrationMap, _caps, status);

@@ -18,7 +18,7 @@ class tFPGAUpdatorQenxRuntimeManager final : public tSinglePrimitiveRuntime {
   u32 readGain(u32 channel, tStatus2& status) { return ask<u32>(kFPGAReadGain, {channel}, status); }
   u32 readOffset(u32 channel, tStatus2& status) { return ask<u32>(kFPGAReadOffset, {channel}, status); }
   // Gives every channel the neutral pair.
-  void loadDefaults(tStatus2& status) { send(kFPGAUpdatorQenxLoadDefaults, {}, status); }
+  void sendCommand260(tStatus2& status) { send(kFPGAUpdatorQenxLoadDefaults, {}, status); }
 
  private:
   void addPrimitive(tStatus2& status) override { add<tFPGAUpdatorQenxPrimitiveSettings>(kFPGAUpdatorQenxName, status); }

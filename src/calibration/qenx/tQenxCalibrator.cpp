@@ -84,7 +84,7 @@ void tQenxCalibrator::selfCalibrate(tStatus2& status) {
   if (!isPlausibleReference(record(), reference)) reference = kNominalReferenceVolts;
   const f64 expected = voltsToCounts(reference, tInputReaderQenx::kConverterBits);
 
-  _fpgaUpdator->loadDefaults(status);
+  _fpgaUpdator->sendCommand260(status);
   for (const tPass pass : {tPass::kAdjust, tPass::kVerify}) {
     calibrateChannels(expected, tRuntime::kOnCalibrationSource, pass, status);
     _measurement->discardRead(channelCount() - 1, status);
@@ -97,7 +97,7 @@ void tQenxCalibrator::adjustAI(f64 referenceVolts, tStatus2& status) {
   prepareMeasurements(tMap::kExternalArea, status);
   const auto expected = static_cast<f32>(voltsToCounts(referenceVolts, tInputReaderQenx::kConverterBits));
 
-  _fpgaUpdator->loadDefaults(status);
+  _fpgaUpdator->sendCommand260(status);
   calibrateChannels(expected, tRuntime::kOnInput, tPass::kAdjust, status);
 }
 
