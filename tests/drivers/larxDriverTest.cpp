@@ -3,6 +3,7 @@
 #include "core/controlCodes.h"
 #include "core/tShareableCompositeTimerRegistrar.h"
 #include "host/signals.h"
+#include "platform/config/tPEWConfiguration.h"
 #include "platform/routing/tPoolOfRoutingPools.h"
 #include "primitives/tSupervisorFrame.h"
 #include "tests/support/tLarxTest.h"
@@ -216,6 +217,28 @@ TEST_F(LarxBringUp, BeforeItsDownloadTheDriverNamesItsDeviceNumberAndIgnoresOthe
     EXPECT_TRUE(isClean(status)) << code;
   }
   EXPECT_EQ(board.getAccessCount(), 0U);
+}
+
+TEST_F(LarxBringUp, ADriverThatNamesNoDeviceNumberGetsNoDownloadAndNoHardware) {
+  struct tNumberlessDriver : nKTWUL100::iDriver {
+    void attach(const tGUID& /*device*/, i32 /*deviceNumber*/, tStatus2& /*status*/) override {}
+    void control(u32 code, iControlParameterBlock* /*in*/, iControlParameterBlock* out, tStatus2& status) override {
+      codes.push_back(code);
+      if (out != nullptr) out->writeU32(0xFFFFFFFF, status);
+    }
+    std::vector<u32> codes;
+  };
+  tNumberlessDriver driver;
+  const tGUID guid(oskGenerateGUID(&status.code()));
+  const nKTWUL100::tDriverRegistration registration(guid, driver);
+  const nKTPEF100::tConfiguredDevice stored(guid, nKTBAZ100::tCaseInsensitiveWString("Other"),
+                                            nKTPEF100::tDeviceEntry{{{0x58C00010, nSim::kPXILarA.productID}}}, status);
+  const auto initializer =
+      nKTKLM100::createByName<nKTWUL100::iDriverInitializer>("nKTVIBR100::tDriverInitializerLarx", status.code());
+  nKTWUL120::tDriverProxy proxy(guid);
+  initializer->initialize(proxy, status);
+  EXPECT_TRUE(takeCode(status, -200220));
+  EXPECT_EQ(driver.codes, std::vector<u32>{kDriverControlGetBusHandle});
 }
 
 TEST_F(LarxBringUp, EveryAllocationFailureIsReportedAndLeavesNothingBehind) {
