@@ -5,6 +5,7 @@
 #include "host/signals.h"
 #include "platform/config/tPEWConfiguration.h"
 #include "platform/routing/tPoolOfRoutingPools.h"
+#include "platform/timing_chip/tTKRCounterResource.h"
 #include "primitives/tSupervisorFrame.h"
 #include "tests/support/tLarxTest.h"
 
@@ -96,6 +97,19 @@ TEST_F(LarxDriver, AResetEvictsBothRunningTasks) {
   auto next = makeGeneration();
   next.reserve(status);
   next.generate(status);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxDriver, UnregisteringEvictsEveryPrimitivesHoldersBeforeThoseOfTheCounters) {
+  const auto evicted = evictionOrder(device,
+                                     {nKTTKRR100::kTKRCounter0Name, kAIDecimationFilterName, kDDSLarxName,
+                                      kAODividerLarxName, kAOControllerName, kAIDividerLarxName, kEEPROMLarxName},
+                                     [&] { send(device, kDriverControlUnregister); });
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(evicted,
+            (std::vector<std::string>{kEEPROMLarxName, kAIDividerLarxName, kAOControllerName, kAODividerLarxName,
+                                      kDDSLarxName, kAIDecimationFilterName, nKTTKRR100::kTKRCounter0Name}));
+  send(device, kDriverControlRegister);
   EXPECT_TRUE(isClean(status));
 }
 

@@ -87,24 +87,11 @@ TEST_F(QenxDriver, WhateverTakesTheHardwareAwayEvictsARunningTask) {
 }
 
 TEST_F(QenxDriver, UnregisteringEvictsTheCountersHoldersAfterThoseOfTheAcquisition) {
-  struct tHolder final : nKTWUL100::iRuntimeFacade {
-    tHolder(std::vector<std::string>& evicted, std::string name) : evicted(evicted), name(std::move(name)) {}
-    void joinDevice(const tGUID& /*device*/, tStatus2& /*status*/) override {}
-    void evict() override { evicted.push_back(name); }
-    std::vector<std::string>& evicted;
-    std::string name;
-  };
-  std::vector<std::string> evicted;
-  std::list<tHolder> holders;
-  for (const char* name : {kFPGAUpdatorQenxName, kDDSQenAName, nKTTKRR100::kTKRCounter1Name, kAIChannelConfigQenAName,
-                           nKTTKRR100::kTKRCounter0Name}) {
-    holders.emplace_back(evicted, name);
-    nKTWUL100::tResourcePool::instance(status)->reserveResource(tGeneralIdentifier{device.getGUID(), name, 0},
-                                                                &holders.back(), status);
-  }
-  ASSERT_TRUE(isClean(status));
-
-  send(device, kDriverControlUnregister);
+  const auto evicted = evictionOrder(device,
+                                     {kFPGAUpdatorQenxName, kDDSQenAName, nKTTKRR100::kTKRCounter1Name,
+                                      kAIChannelConfigQenAName, nKTTKRR100::kTKRCounter0Name},
+                                     [&] { send(device, kDriverControlUnregister); });
+  EXPECT_TRUE(isClean(status));
   EXPECT_THAT(evicted, testing::ElementsAre(kAIChannelConfigQenAName, nKTTKRR100::kTKRCounter0Name,
                                             nKTTKRR100::kTKRCounter1Name, kDDSQenAName, kFPGAUpdatorQenxName));
   send(device, kDriverControlRegister);
