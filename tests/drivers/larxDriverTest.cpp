@@ -2,6 +2,7 @@
 
 #include "core/controlCodes.h"
 #include "core/tShareableCompositeTimerRegistrar.h"
+#include "drivers/tKernelCapabilities.h"
 #include "host/signals.h"
 #include "platform/config/tPEWConfiguration.h"
 #include "platform/routing/tPoolOfRoutingPools.h"
@@ -230,6 +231,23 @@ TEST_F(LarxBringUp, BeforeItsDownloadTheDriverNamesItsDeviceNumberAndIgnoresOthe
     send(device, code);
     EXPECT_TRUE(isClean(status)) << code;
   }
+  EXPECT_EQ(board.getAccessCount(), 0U);
+}
+
+TEST_F(LarxBringUp, ARecordWithMoreChannelsThanTheFamilyHasCreatesNothing) {
+  nSim::tLarxBoard& board = plugInLarx(nSim::kPXILarA);
+  tInstalledDevice& device = install(board, {.bringUp = tInstalledDevice::kAttachOnly});
+  for (const auto& [inputs, outputs] : {std::pair{5U, 2U}, {2U, 3U}}) {
+    tKernelCapabilities record;
+    nKTWUL100::tFixedSizeControlParameterBlock block(record.fillFromCaps(&capsOf(board), status), status);
+    record.aiChannelCount = inputs;
+    record.aoChannelCount = outputs;
+    record.writeExternal(block, status);
+    send(device, kDriverControlCreateHardware, &block);
+    EXPECT_TRUE(takeCode(status, -223002)) << inputs << " " << outputs;
+  }
+  send(device, kDriverControlSelfTest);
+  EXPECT_TRUE(takeCode(status, -223001));
   EXPECT_EQ(board.getAccessCount(), 0U);
 }
 
