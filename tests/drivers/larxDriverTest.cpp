@@ -114,6 +114,33 @@ TEST_F(LarxDriver, UnregisteringEvictsEveryPrimitivesHoldersBeforeThoseOfTheCoun
   EXPECT_TRUE(isClean(status));
 }
 
+TEST_F(LarxDriver, OfflineItStillNamesItsDeviceNumberAndRefusesEverythingThatNeedsTheBoard) {
+  send(device, kDriverControlGoOffline);
+  ASSERT_TRUE(isClean(status));
+  const u64 accesses = board.getAccessCount();
+  for (const u32 code : {5, 8, 9, 10}) {
+    send(device, code);
+    EXPECT_TRUE(takeCode(status, -200324)) << code;
+  }
+  nKTWUL100::tFixedSizeControlParameterBlock answer(sizeof(u32), status);
+  send(device, kDriverControlGetBusHandle, nullptr, &answer);
+  send(device, 13);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(answer.readU32(status), deviceNumberOf(board));
+  makeGeneration().reserve(status);
+  EXPECT_TRUE(takeCode(status, -200324));
+  EXPECT_EQ(board.getAccessCount(), accesses);
+
+  send(device, kDriverControlGoOnline);
+  auto output = makeGeneration();
+  output.reserve(status);
+  output.generate(status);
+  auto input = makeAcquisition();
+  input.reserve(status);
+  EXPECT_EQ(input.acquire(status).size(), 256U);
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(LarxDriver, ABadChecksumFailsTheSelfTestAndBlocksAllButAForcedCommit) {
   auto image = board.getEEPROM();
   image.bytes[0] ^= 1;
