@@ -87,6 +87,24 @@ TEST_F(FPGADownload, ABridgeThatNeverGetsReadyIsGivenElevenReadsOverTwentyOneMil
             11);
 }
 
+TEST_F(FPGADownload, APortThatNeverHasRoomIsAskedAThousandTimesAndSentNothing) {
+  board.setFault(tFault::kPortNeverHasRoom);
+  board.recordTraffic();
+  device.runInitializer(status);
+  EXPECT_TRUE(takeCode(status, -223025));
+  const auto traffic = board.takeTraffic();
+  const auto countAt = [&](u32 offset, bool isWrite) {
+    return std::count_if(traffic.begin(), traffic.end(), [&](const nSim::tAccess& access) {
+      return access.region != iBoard::kRegisters && access.offset == offset && access.isWrite == isWrite;
+    });
+  };
+  EXPECT_EQ(countAt(0x741, false), 1000);
+  EXPECT_EQ(countAt(0x780, true), 0);
+  // Nor is the FPGA taken out of its configuration mode, nor the bridge switched over.
+  EXPECT_EQ(countAt(0x002, true), 0);
+  EXPECT_EQ(countAt(0x0C4, true), 1);
+}
+
 TEST_F(FPGADownload, AcceptsOnlyTheVersionsThatItKnows) {
   for (const u8 version : {0x03, 0x15}) {
     board.setFPGAVersion(version);

@@ -2,8 +2,11 @@
 
 #include "core/controlCodes.h"
 #include "core/tShareableCompositeTimerRegistrar.h"
+#include "drivers/tKernelCapabilities.h"
 #include "host/signals.h"
+#include "platform/config/tPEWConfiguration.h"
 #include "platform/routing/tPoolOfRoutingPools.h"
+#include "platform/timing_chip/tTKRCounterResource.h"
 #include "primitives/tSupervisorFrame.h"
 #include "tests/support/tLarxTest.h"
 
@@ -95,6 +98,46 @@ TEST_F(LarxDriver, AResetEvictsBothRunningTasks) {
   auto next = makeGeneration();
   next.reserve(status);
   next.generate(status);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxDriver, UnregisteringEvictsEveryPrimitivesHoldersBeforeThoseOfTheCounters) {
+  const auto evicted = evictionOrder(device,
+                                     {nKTTKRR100::kTKRCounter0Name, kAIDecimationFilterName, kDDSLarxName,
+                                      kAODividerLarxName, kAOControllerName, kAIDividerLarxName, kEEPROMLarxName},
+                                     [&] { send(device, kDriverControlUnregister); });
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(evicted,
+            (std::vector<std::string>{kEEPROMLarxName, kAIDividerLarxName, kAOControllerName, kAODividerLarxName,
+                                      kDDSLarxName, kAIDecimationFilterName, nKTTKRR100::kTKRCounter0Name}));
+  send(device, kDriverControlRegister);
+  EXPECT_TRUE(isClean(status));
+}
+
+TEST_F(LarxDriver, OfflineItStillNamesItsDeviceNumberAndRefusesEverythingThatNeedsTheBoard) {
+  send(device, kDriverControlGoOffline);
+  ASSERT_TRUE(isClean(status));
+  const u64 accesses = board.getAccessCount();
+  for (const u32 code : {5, 8, 9, 10}) {
+    send(device, code);
+    EXPECT_TRUE(takeCode(status, -200324)) << code;
+  }
+  nKTWUL100::tFixedSizeControlParameterBlock answer(sizeof(u32), status);
+  send(device, kDriverControlGetBusHandle, nullptr, &answer);
+  send(device, 13);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(answer.readU32(status), deviceNumberOf(board));
+  makeGeneration().reserve(status);
+  EXPECT_TRUE(takeCode(status, -200324));
+  EXPECT_EQ(board.getAccessCount(), accesses);
+
+  send(device, kDriverControlGoOnline);
+  auto output = makeGeneration();
+  output.reserve(status);
+  output.generate(status);
+  auto input = makeAcquisition();
+  input.reserve(status);
+  EXPECT_EQ(input.acquire(status).size(), 256U);
   EXPECT_TRUE(isClean(status));
 }
 
@@ -216,6 +259,45 @@ TEST_F(LarxBringUp, BeforeItsDownloadTheDriverNamesItsDeviceNumberAndIgnoresOthe
     EXPECT_TRUE(isClean(status)) << code;
   }
   EXPECT_EQ(board.getAccessCount(), 0U);
+}
+
+TEST_F(LarxBringUp, ARecordWithMoreChannelsThanTheFamilyHasCreatesNothing) {
+  nSim::tLarxBoard& board = plugInLarx(nSim::kPXILarA);
+  tInstalledDevice& device = install(board, {.bringUp = tInstalledDevice::kAttachOnly});
+  for (const auto& [inputs, outputs] : {std::pair{5U, 2U}, {2U, 3U}}) {
+    tKernelCapabilities record;
+    nKTWUL100::tFixedSizeControlParameterBlock block(record.fillFromCaps(&capsOf(board), status), status);
+    record.aiChannelCount = inputs;
+    record.aoChannelCount = outputs;
+    record.writeExternal(block, status);
+    send(device, kDriverControlCreateHardware, &block);
+    EXPECT_TRUE(takeCode(status, -223002)) << inputs << " " << outputs;
+  }
+  send(device, kDriverControlSelfTest);
+  EXPECT_TRUE(takeCode(status, -223001));
+  EXPECT_EQ(board.getAccessCount(), 0U);
+}
+
+TEST_F(LarxBringUp, ADriverThatNamesNoDeviceNumberGetsNoDownloadAndNoHardware) {
+  struct tNumberlessDriver : nKTWUL100::iDriver {
+    void attach(const tGUID& /*device*/, i32 /*deviceNumber*/, tStatus2& /*status*/) override {}
+    void control(u32 code, iControlParameterBlock* /*in*/, iControlParameterBlock* out, tStatus2& status) override {
+      codes.push_back(code);
+      if (out != nullptr) out->writeU32(0xFFFFFFFF, status);
+    }
+    std::vector<u32> codes;
+  };
+  tNumberlessDriver driver;
+  const tGUID guid(oskGenerateGUID(&status.code()));
+  const nKTWUL100::tDriverRegistration registration(guid, driver);
+  const nKTPEF100::tConfiguredDevice stored(guid, nKTBAZ100::tCaseInsensitiveWString("Other"),
+                                            nKTPEF100::tDeviceEntry{{{0x58C00010, nSim::kPXILarA.productID}}}, status);
+  const auto initializer =
+      nKTKLM100::createByName<nKTWUL100::iDriverInitializer>("nKTVIBR100::tDriverInitializerLarx", status.code());
+  nKTWUL120::tDriverProxy proxy(guid);
+  initializer->initialize(proxy, status);
+  EXPECT_TRUE(takeCode(status, -200220));
+  EXPECT_EQ(driver.codes, std::vector<u32>{kDriverControlGetBusHandle});
 }
 
 TEST_F(LarxBringUp, EveryAllocationFailureIsReportedAndLeavesNothingBehind) {

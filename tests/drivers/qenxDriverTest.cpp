@@ -87,24 +87,11 @@ TEST_F(QenxDriver, WhateverTakesTheHardwareAwayEvictsARunningTask) {
 }
 
 TEST_F(QenxDriver, UnregisteringEvictsTheCountersHoldersAfterThoseOfTheAcquisition) {
-  struct tHolder final : nKTWUL100::iRuntimeFacade {
-    tHolder(std::vector<std::string>& evicted, std::string name) : evicted(evicted), name(std::move(name)) {}
-    void joinDevice(const tGUID& /*device*/, tStatus2& /*status*/) override {}
-    void evict() override { evicted.push_back(name); }
-    std::vector<std::string>& evicted;
-    std::string name;
-  };
-  std::vector<std::string> evicted;
-  std::list<tHolder> holders;
-  for (const char* name : {kFPGAUpdatorQenxName, kDDSQenAName, nKTTKRR100::kTKRCounter1Name, kAIChannelConfigQenAName,
-                           nKTTKRR100::kTKRCounter0Name}) {
-    holders.emplace_back(evicted, name);
-    nKTWUL100::tResourcePool::instance(status)->reserveResource(tGeneralIdentifier{device.getGUID(), name, 0},
-                                                                &holders.back(), status);
-  }
-  ASSERT_TRUE(isClean(status));
-
-  send(device, kDriverControlUnregister);
+  const auto evicted = evictionOrder(device,
+                                     {kFPGAUpdatorQenxName, kDDSQenAName, nKTTKRR100::kTKRCounter1Name,
+                                      kAIChannelConfigQenAName, nKTTKRR100::kTKRCounter0Name},
+                                     [&] { send(device, kDriverControlUnregister); });
+  EXPECT_TRUE(isClean(status));
   EXPECT_THAT(evicted, testing::ElementsAre(kAIChannelConfigQenAName, nKTTKRR100::kTKRCounter0Name,
                                             nKTTKRR100::kTKRCounter1Name, kDDSQenAName, kFPGAUpdatorQenxName));
   send(device, kDriverControlRegister);
@@ -345,15 +332,50 @@ TEST_F(BareQenxDriver, ItsTimerIsRegisteredForAsLongAsItLives) {
 }
 
 TEST_F(BareQenxDriver, TheCapabilityRecordTravelsAsANameFiveWordsAndTwoBytes) {
-  const std::string name = "nKTVIBR100::tPXILarxRoutableRegistrarAdaptor";
-  tKernelCapabilities record;
-  tFixedSizeControlParameterBlock block(record.fillFromCaps(nKTVIBCAPS100::findCaps(0x5A33, status), status), status);
-  EXPECT_EQ(block.getStorage().size(), name.size() + 27);
-  record.writeExternal(block, status);
-  EXPECT_EQ(block.readString(status), name);
-  for (const u32 word : {2, 2, 1125899906, 64, 171073}) EXPECT_EQ(block.readU32(status), word);
-  for (const u8 byte : {2, 1}) EXPECT_EQ(block.readU8(status), byte);
+  const struct {
+    u32 productID;
+    std::string name;
+    std::array<u32, 5> words;
+    std::array<u8, 2> bytes;
+  } kModels[] = {
+      {0x5A31, "nKTVIBR100::tPXIQenARoutableRegistrarAdaptor", {8, 0, 0x20000000, 128, 176000}, {1, 0}},
+      {0x5A32, "nKTVIBR100::tPCIQenARoutableRegistrarAdaptor", {8, 0, 0x20000000, 128, 176000}, {1, 0}},
+      {0x5A35, "nKTVIBR100::tPCIQenARoutableRegistrarAdaptor", {4, 0, 0x20000000, 128, 176000}, {1, 0}},
+      {0x5A33, "nKTVIBR100::tPXILarxRoutableRegistrarAdaptor", {2, 2, 1125899906, 64, 171073}, {2, 1}},
+      {0x5A34, "nKTVIBR100::tPXILarxRoutableRegistrarAdaptor", {4, 0, 1125899906, 64, 171073}, {2, 0}},
+  };
+  for (const auto& model : kModels) {
+    SCOPED_TRACE(model.productID);
+    tKernelCapabilities record;
+    const u32 size = record.fillFromCaps(nKTVIBCAPS100::findCaps(model.productID, status), status);
+    EXPECT_EQ(size, model.name.size() + 27);
+    tFixedSizeControlParameterBlock block(size, status);
+    record.writeExternal(block, status);
 
+    // The name's length and every word go least significant byte first; the last byte is spare.
+    std::vector<u8> expected;
+    const auto append = [&](u32 word) {
+      for (int shift = 0; shift < 32; shift += 8) expected.push_back(static_cast<u8>(word >> shift));
+    };
+    append(static_cast<u32>(model.name.size()));
+    expected.insert(expected.end(), model.name.begin(), model.name.end());
+    for (const u32 word : model.words) append(word);
+    expected.insert(expected.end(), model.bytes.begin(), model.bytes.end());
+    expected.push_back(0);
+    const auto storage = block.getStorage();
+    EXPECT_EQ(std::vector<u8>(storage.begin(), storage.end()), expected);
+
+    tKernelCapabilities read;
+    read.readExternal(block, status);
+    EXPECT_EQ(read.registrarClassName, model.name);
+    EXPECT_EQ(
+        (std::array{read.aiChannelCount, read.aoChannelCount, read.ddsWord, read.converterRatio, read.settleTime}),
+        model.words);
+    EXPECT_EQ((std::array{read.aiDivider, read.aoDivider}), model.bytes);
+  }
+  EXPECT_TRUE(isClean(status));
+
+  tKernelCapabilities record;
   EXPECT_EQ(record.fillFromCaps(nullptr, status), 0xFFFFFFFF);
   EXPECT_TRUE(takeCode(status, -223001));
 }

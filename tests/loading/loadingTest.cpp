@@ -81,8 +81,10 @@ TEST_F(Loading, TheModuleComesAndGoesAnyNumberOfTimes) {
 
     EXPECT_EQ(findMultiDeviceSyncTimer(), 0);
     EXPECT_EQ(create("nKTVIBR100::tSupervisorStateTracker"), 0);
-    for (const char* name : {"nKTVIBR100::tCompositeTimerTimeoutSleepGuaranteed", "nKTVIBR100::tQenxCalibrator",
-                             "nKTVIBR100::tLarxCalibrator"}) {
+    for (const char* name :
+         {"nKTVIBR100::tCompositeTimerTimeoutSleepGuaranteed", "nKTVIBR100::tQenxCalibrator",
+          "nKTVIBR100::tLarxCalibrator", "nKTVIBR100::tPCIQenARoutableRegistrarAdaptor",
+          "nKTVIBR100::tPXIQenARoutableRegistrarAdaptor", "nKTVIBR100::tPXILarxRoutableRegistrarAdaptor"}) {
       EXPECT_EQ(create(name), 0) << name;
     }
     for (const char* name : {"nKTVIBR100::iCompositeTimerTimeout", "nKTVIBR100::iSupervisorStateTracker",

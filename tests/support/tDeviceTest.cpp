@@ -1,9 +1,32 @@
 #include "tests/support/tDeviceTest.h"
 
+#include "platform/framework/iPrimitiveSupervisor.h"
 #include "platform/framework/tResourcePool.h"
 #include "platform/os/memory.h"
 
 namespace nKTVIBR100 {
+
+std::vector<std::string> tDeviceTest::evictionOrder(const tInstalledDevice& device,
+                                                    std::initializer_list<const char*> names,
+                                                    const std::function<void()>& takeAway) {
+  struct tHolder final : nKTWUL100::iRuntimeFacade {
+    tHolder(std::vector<std::string>& evicted, std::string name) : evicted(evicted), name(std::move(name)) {}
+    void joinDevice(const tGUID& /*device*/, tStatus2& /*status*/) override {}
+    void evict() override { evicted.push_back(name); }
+    std::vector<std::string>& evicted;
+    std::string name;
+  };
+  std::vector<std::string> evicted;
+  std::list<tHolder> holders;
+  for (const char* name : names) {
+    holders.emplace_back(evicted, name);
+    nKTWUL100::tResourcePool::instance(status)->reserveResource(
+        nKTWUL100::tGeneralIdentifier{device.getGUID(), name, 0}, &holders.back(), status);
+  }
+  EXPECT_TRUE(status.isNotFatal());
+  takeAway();
+  return evicted;
+}
 
 tDeviceTest::~tDeviceTest() {
   _devices.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "caps/tCaps.h"
@@ -34,6 +35,11 @@ class tDeviceTest : public tBoardTest {
   // A driver control code; reports through `status`.
   void send(const tInstalledDevice& device, u32 code, nKTWUL100::iControlParameterBlock* in = nullptr,
             nKTWUL100::iControlParameterBlock* out = nullptr);
+
+  // Holds each named resource of the device as a task would, and answers the names in the order in which the holders
+  // are evicted by `takeAway`.
+  std::vector<std::string> evictionOrder(const tInstalledDevice& device, std::initializer_list<const char*> names,
+                                         const std::function<void()>& takeAway);
 
   static const nKTVIBCAPS100::tCaps& capsOf(const nSim::tBoard& board);
   const nHost::tDriverDirectory& driverDirectory();
