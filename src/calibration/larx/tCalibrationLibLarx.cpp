@@ -18,12 +18,14 @@ constexpr std::size_t kGuardBins = 10;
 // Between the largest and the smallest estimate, relative.
 constexpr f64 kMostSpread = 1e-5;
 
-// A Hann window over the whole block. Leaves halves of a converter count.
+// A Hann window over the whole block. Leaves halves of a converter count, scaled by integer division as the readers
+// scale theirs.
 void applyHannWindow(std::span<const i32> samples, std::span<f64> windowed) {
   constexpr i32 kHalfCount = (1 << tInputReaderLarx::kCountShift) / 2;
   const auto last = static_cast<f64>(std::max<std::size_t>(samples.size() - 1, 1));
   for (std::size_t j = 0; j < samples.size(); ++j) {
-    windowed[j] = (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<f64>(j) / last)) * (samples[j] / kHalfCount);
+    const i32 halves = samples[j] / kHalfCount;
+    windowed[j] = (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<f64>(j) / last)) * halves;
   }
 }
 
