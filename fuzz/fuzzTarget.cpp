@@ -1,11 +1,13 @@
-// Feeds the module what comes from outside it: settings streams, the blocks of control codes, and EEPROM images. The
-// first byte of an input chooses which, the rest is the material. Any crash, leak, bus violation or resource left in
-// the pool ends the run.
+// Feeds the module what comes from outside it: settings streams, on their own and in use, the blocks of control codes,
+// EEPROM images, and the values and texts of an external calibration. The first byte of an input chooses which, the
+// rest is the material. Any crash, leak, bus violation or resource left in the pool ends the run.
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
+#include "calibration/ziderav.h"
 #include "core/controlCodes.h"
 #include "core/module.h"
 #include "host/installation.h"
@@ -15,6 +17,7 @@
 #include "platform/framework/tResourcePool.h"
 #include "platform/os/iDeviceTree.h"
 #include "platform/os/packageEventLog.h"
+#include "platform/os/tClock.h"
 #include "sim/tBoard.h"
 #include "tests/support/tEveryPrimitive.h"
 
@@ -227,7 +230,7 @@ void attachWithEEPROM(tInput& input) {
     manager->getUserDefinedInfo(status.clear());
     manager->getRecommendedExternalCalibrationInterval(status.clear());
     nKTCAL100::tCalibrationHandle handle = 1;
-    manager->initializeExternalCalibration(u"", handle, status.clear());
+    manager->initializeExternalCalibration(u"ZV", handle, status.clear());
     manager->closeExternalCalibration(nKTCAL100::kEndCalCancel, handle, status.clear());
     manager->restoreLastExternalCalibrationConstants(status.clear());
   }
@@ -248,6 +251,115 @@ void attachWithEEPROM(tInput& input) {
   }
 }
 
+// Reserves every primitive of the family, and hands one of them settings that differ from its working ones: the input
+// is laid over their stream with exclusive or, and what it has beyond the stream's end is appended. The task then runs
+// twice, and is taken down.
+void runChangedSettings(tInput& input) {
+  tService service(chooseModel(input), nullptr);
+  tStatus2& status = service.status;
+  tEveryPrimitive every(service.device().getGUID(), service.board().getModel(), status);
+  for (nHost::tTask* task : every.tasks) task->reserve(status);
+  if (status.isFatal()) fail("the tasks cannot be reserved");
+
+  const auto& entry = every.boardPrimitives[input.next() % every.boardPrimitives.size()];
+  std::vector<u8> stream = streamOf(*entry.settings);
+  for (u8& byte : stream) byte ^= input.next();
+  const auto rest = input.rest();
+  stream.insert(stream.end(), rest.begin(), rest.end());
+
+  i32 code = 0;
+  std::unique_ptr<nKTKLM100::iCloneable> clone(entry.settings->clone(code));
+  auto* changed = nKTKLM100::objectCast<tPrimitiveSettings>(clone.get());
+  nKTKLM100::tByteStreamReader reader(stream);
+  changed->readExternal(reader, code);
+  // What the stream says up to a failure stays; the runtime still has to find the primitive.
+  changed->setRuntimePrimitiveID(entry.settings->getRuntimePrimitiveID(status), status);
+  entry.task->update(*changed, status);
+  for (int round = 0; round < 2; ++round) {
+    nHost::tTask& task = *entry.task;
+    task.commit(status.clear());
+    task.start(status.clear());
+    tClock::sleep(10'000'000);
+    task.stop(status.clear());
+    task.uncommit(status.clear());
+  }
+}
+
+// A double from the next eight bytes, so that the fuzzer can reach NaN, infinity and the extremes; short of those, one
+// of a few values that an adjustment accepts.
+f64 takeValue(tInput& input) {
+  const u8 kind = input.next();
+  if (kind < 0x80)
+    return std::array{5.0, 9.0, 1000.0, -9.0, 0.0, -40.0, -20.0, 1.0}[kind % 8] * (1 + (kind >> 3) / 1000.0);
+  u64 bits = 0;
+  for (const u8 byte : input.take(sizeof bits)) bits = bits << 8 | byte;
+  return std::bit_cast<f64>(bits);
+}
+
+std::u16string takeText(tInput& input) {
+  std::u16string text;
+  for (u8 length = input.next() % 24; length > 0; --length) text.push_back(static_cast<char16_t>(input.next()));
+  return text;
+}
+
+// Opens, adjusts and closes external calibrations with values and texts from the input, as a calibration tool would.
+void calibrate(tInput& input) {
+  const nSim::tModel& model = chooseModel(input);
+  tService service(model, nullptr);
+  tStatus2& status = service.status;
+  const f64 volts = (input.next() % 100) / 10.0;
+  for (u32 channel = 0; channel < model.inputCount; ++channel) service.board().connectVoltage(channel, volts);
+  auto* broker = service.device().getInterface<nKTCAL100::iCalibrationManagerBroker>(status);
+  nKTCAL100::iCalibrationManager* manager = broker != nullptr ? broker->acquireCalibrationManager(status) : nullptr;
+  if (manager == nullptr) fail("a device offers no calibration manager");
+
+  nKTCAL100::tCalibrationHandle handle = 1;
+  while (!input.isEmpty()) {
+    status.clear();
+    switch (input.next() % 9) {
+      case 0: {
+        const std::u16string password = input.next() < 0x80 ? u"ZV" : takeText(input);
+        handle = 1;
+        manager->initializeExternalCalibration(password, handle, status);
+        break;
+      }
+      case 1:
+        OrvelVIBCalAdjustAI(manager, takeValue(input), &status);
+        break;
+      case 2:
+        service.board().connectTone(0, 5, 1000);
+        OrvelVIBCalAdjustTimebase(manager, takeValue(input), &status);
+        break;
+      case 3: {
+        const u32 channel = input.next() % 3;
+        const f64 x1 = takeValue(input), y1 = takeValue(input), x2 = takeValue(input), y2 = takeValue(input);
+        OrvelVIBCalAdjustAO(manager, channel, x1, y1, x2, y2, takeValue(input), &status);
+        break;
+      }
+      case 4:
+        manager->setUserDefinedInfo(takeText(input), status);
+        break;
+      case 5: {
+        const std::u16string old = input.next() < 0x80 ? u"ZV" : takeText(input);
+        manager->changeExtCalPassword(old, takeText(input), status);
+        break;
+      }
+      case 6:
+        manager->closeExternalCalibration(input.next() < 0x80 ? nKTCAL100::kEndCalCommit : nKTCAL100::kEndCalCancel,
+                                          handle, status);
+        break;
+      case 7:
+        manager->restoreLastExternalCalibrationConstants(status);
+        break;
+      default:
+        manager->getUserDefinedInfo(status);
+        manager->getLastCalibrationTemperature(nKTCAL100::kExternalCalibrationArea, status.clear());
+        break;
+    }
+  }
+  broker->releaseCalibrationManager(status.clear());
+}
+
 }  // namespace
 }  // namespace nKTVIBR100
 
@@ -265,15 +377,21 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
   const u64 liveBlocks = tHeapMonitor::getLiveBlockCount();
   {
     tInput input(data, size);
-    switch (input.next() % 3) {
+    switch (input.next() % 5) {
       case 0:
         readSettings(input);
         break;
       case 1:
         sendCommands(input);
         break;
-      default:
+      case 2:
         attachWithEEPROM(input);
+        break;
+      case 3:
+        runChangedSettings(input);
+        break;
+      default:
+        calibrate(input);
         break;
     }
   }

@@ -98,6 +98,7 @@ class RandomSequences : public tDeviceTest, public testing::WithParamInterface<n
   void reserve(nHost::tTask& task);
   void step(tEveryPrimitive& every, const tInstalledDevice& device, std::string& said);
   void callSupervisor(const tEveryPrimitive::tEntry& entry, tEveryPrimitive& every, std::string& said);
+  void expectToAcquire(const nSim::tBoard& board, const tInstalledDevice& device);
 
   std::mt19937_64 _random;
 };
@@ -262,6 +263,20 @@ void RandomSequences::callSupervisor(const tEveryPrimitive::tEntry& entry, tEver
   }
 }
 
+void RandomSequences::expectToAcquire(const nSim::tBoard& board, const tInstalledDevice& device) {
+  const nSim::tModel& model = GetParam();
+  const nHost::tAcquisitionRequest request{{0}, 51200, 256};
+  std::optional<nHost::tQenxAcquisition> qenx;
+  std::optional<nHost::tLarxAcquisition> larx;
+  nHost::tAcquisition& task =
+      model.family == nSim::tFamily::kQenx
+          ? static_cast<nHost::tAcquisition&>(qenx.emplace(device.getGUID(), capsOf(board), request, status))
+          : larx.emplace(device.getGUID(), capsOf(board), request, nHost::tLarxAcquisition::k10VoltRange, status);
+  task.reserve(status);
+  EXPECT_EQ(task.acquire(status).size(), request.scanCount);
+  EXPECT_TRUE(takeCode(status, 0)) << "the acquisition";
+}
+
 void RandomSequences::runSeed(u64 seed) {
   _random.seed(seed);
   const nSim::tModel& model = GetParam();
@@ -272,6 +287,7 @@ void RandomSequences::runSeed(u64 seed) {
     nSim::tBoard& board = plugIn(model, seed);
     const tInstalledDevice& device = install(board);
     ASSERT_TRUE(takeCode(status, 0));
+    const nSim::tEEPROMImage eeprom = board.getEEPROM();
     {
       tEveryPrimitive every(device.getGUID(), model, status);
       ASSERT_TRUE(takeCode(status, 0));
@@ -280,6 +296,14 @@ void RandomSequences::runSeed(u64 seed) {
         if (isTraced) std::printf("  %s: %d\n", steps.back().c_str(), status.getCode());
       }
     }
+    // Once its tasks have gone, the board works again after a reset, as long as its EEPROM is whole.
+    status.clear();
+    board.setEEPROM(eeprom);
+    board.protectEEPROM(false);
+    send(device, kDriverControlGoOnline, nullptr, nullptr);
+    send(device, kDriverControlReset, nullptr, nullptr);
+    EXPECT_TRUE(takeCode(status, 0)) << "the reset";
+    expectToAcquire(board, device);
     uninstall(device);
     unplug(board);
   }
