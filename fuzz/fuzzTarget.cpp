@@ -149,6 +149,18 @@ class tService {
   std::optional<nKTWUL120::tInstalledDevice> _device;
 };
 
+// A board in service with every primitive of its family reserved.
+struct tReservedFamily {
+  explicit tReservedFamily(const nSim::tModel& model)
+      : service(model, nullptr), every(service.device().getGUID(), model, service.status) {
+    for (nHost::tTask* task : every.tasks) task->reserve(service.status);
+    if (service.status.isFatal()) fail("the tasks cannot be reserved");
+  }
+
+  tService service;
+  tEveryPrimitive every;
+};
+
 const nSim::tModel& chooseModel(tInput& input) { return nSim::kModels[input.next() % nSim::kModels.size()]; }
 
 // The codes of the primitives and the driver, and a few that nothing knows.
@@ -174,11 +186,10 @@ std::optional<tFixedSizeControlParameterBlock> makeBlock(u8 length, tInput& inpu
 // Reserves every primitive of the family, then sends the codes that the input spells out, each as: target, code,
 // length of the in block, length of the out block, then the in block's bytes.
 void sendCommands(tInput& input) {
-  tService service(chooseModel(input), nullptr);
+  tReservedFamily reserved(chooseModel(input));
+  tService& service = reserved.service;
   tStatus2& status = service.status;
-  tEveryPrimitive every(service.device().getGUID(), service.board().getModel(), status);
-  for (nHost::tTask* task : every.tasks) task->reserve(status);
-  if (status.isFatal()) fail("the tasks cannot be reserved");
+  tEveryPrimitive& every = reserved.every;
 
   const auto& targets = every.boardPrimitives;
   while (!input.isEmpty()) {
@@ -255,11 +266,9 @@ void attachWithEEPROM(tInput& input) {
 // is laid over their stream with exclusive or, and what it has beyond the stream's end is appended. The task then runs
 // twice, and is taken down.
 void runChangedSettings(tInput& input) {
-  tService service(chooseModel(input), nullptr);
-  tStatus2& status = service.status;
-  tEveryPrimitive every(service.device().getGUID(), service.board().getModel(), status);
-  for (nHost::tTask* task : every.tasks) task->reserve(status);
-  if (status.isFatal()) fail("the tasks cannot be reserved");
+  tReservedFamily reserved(chooseModel(input));
+  tStatus2& status = reserved.service.status;
+  tEveryPrimitive& every = reserved.every;
 
   const auto& entry = every.boardPrimitives[input.next() % every.boardPrimitives.size()];
   std::vector<u8> stream = streamOf(*entry.settings);

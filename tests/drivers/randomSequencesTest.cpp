@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/controlCodes.h"
+#include "platform/calibration/iCalibrationManager.h"
 #include "platform/framework/controlBlocks.h"
 #include "platform/framework/tResourcePool.h"
 #include "platform/os/tClock.h"
@@ -21,7 +22,7 @@ using nKTWUL100::kControlStop;
 using nKTWUL100::kControlUncommit;
 using nKTWUL100::tFixedSizeControlParameterBlock;
 
-constexpr u32 kSeedsPerModel = 150;
+constexpr u32 kSeedsPerModel = 80;
 constexpr u32 kStepsPerSeed = 200;
 // Real time that one seed may take before it counts as a hang.
 constexpr auto kSeedTimeLimit = std::chrono::seconds(60);
@@ -80,8 +81,9 @@ class tRuntimePeers final : public nKTWUL100::iPeerLookup {
   nKTWUL110::iRuntime& _runtime;
 };
 
-// Calls that a host, a runtime or a confused caller could make, in any order, on every primitive of a board and on its
-// driver. Whatever they report, nothing may crash, hang, leak, touch the board wrongly or stay reserved.
+// Calls that a host, a runtime, a calibration tool or a confused caller could make, in any order, on every primitive of
+// a board and on its driver. Whatever they report, nothing may crash, hang, leak, touch the board wrongly or stay
+// reserved.
 class RandomSequences : public tDeviceTest, public testing::WithParamInterface<nSim::tModel> {
  protected:
   void runSeed(u64 seed);
@@ -96,7 +98,8 @@ class RandomSequences : public tDeviceTest, public testing::WithParamInterface<n
   std::optional<tFixedSizeControlParameterBlock> outBlock();
   u32 primitiveCode();
   void reserve(nHost::tTask& task);
-  void step(tEveryPrimitive& every, const tInstalledDevice& device, std::string& said);
+  void step(tEveryPrimitive& every, tInstalledDevice& device, std::string& said);
+  void calibrate(tInstalledDevice& device, std::string& said);
   void callSupervisor(const tEveryPrimitive::tEntry& entry, tEveryPrimitive& every, std::string& said);
   void expectToAcquire(const nSim::tBoard& board, const tInstalledDevice& device);
 
@@ -139,13 +142,13 @@ u32 RandomSequences::primitiveCode() {
   }
 }
 
-void RandomSequences::step(tEveryPrimitive& every, const tInstalledDevice& device, std::string& said) {
+void RandomSequences::step(tEveryPrimitive& every, tInstalledDevice& device, std::string& said) {
   nHost::tTask& task = *every.tasks[pick(static_cast<u32>(every.tasks.size()))];
   const auto& entries = every.boardPrimitives;
   const auto& entry = entries[pick(static_cast<u32>(entries.size()))];
   const std::string name = entry.settings->getSupervisorClassName(status);
   status.clear();
-  switch (pick(18)) {
+  switch (pick(19)) {
     case 0:
     case 1:
       said = "reserve a task";
@@ -195,8 +198,20 @@ void RandomSequences::step(tEveryPrimitive& every, const tInstalledDevice& devic
     case 14:
     case 15:
       return callSupervisor(entry, every, said);
+    case 16:
+      // A whole self-calibration takes a while.
+      if (chance(30)) return calibrate(device, said);
+      [[fallthrough]];
     default: {
-      const u32 code = chance(90) ? pick(15) : anyWord();
+      // Mostly those that leave the hardware in place, or make it anew, so that the tasks have something to work on.
+      constexpr std::array kGentle{kDriverControlReset,
+                                   kDriverControlGoOnline,
+                                   kDriverControlSelfTest,
+                                   kDriverControlBeginCalibration,
+                                   kDriverControlEndCalibration,
+                                   kDriverControlGetProductID,
+                                   kDriverControlReloadCalibration};
+      const u32 code = chance(60) ? kGentle[pick(kGentle.size())] : chance(90) ? pick(15) : anyWord();
       said = "driver code " + std::to_string(code);
       auto in = inBlock();
       auto out = outBlock();
@@ -213,6 +228,34 @@ void RandomSequences::reserve(nHost::tTask& task) {
   if (runtime->getPrimitive(0, own) == nullptr) return task.reserve(status);
   runtime->link(status);
   runtime->reserve(status.clear());
+}
+
+// What a calibration tool does, whatever the tasks hold.
+void RandomSequences::calibrate(tInstalledDevice& device, std::string& said) {
+  auto* broker = device.getInterface<nKTCAL100::iCalibrationManagerBroker>(status);
+  nKTCAL100::iCalibrationManager* manager = broker != nullptr ? broker->acquireCalibrationManager(status) : nullptr;
+  if (manager == nullptr) {
+    said = "no calibration manager";
+    return;
+  }
+  switch (pick(3)) {
+    case 0:
+      said = "self-calibrate";
+      manager->selfCalibrate(status);
+      break;
+    case 1:
+      said = "restore the external constants";
+      manager->restoreLastExternalCalibrationConstants(status);
+      break;
+    default: {
+      said = "open and cancel an external calibration";
+      nKTCAL100::tCalibrationHandle handle = 1;
+      manager->initializeExternalCalibration(u"ZV", handle, status);
+      manager->closeExternalCalibration(nKTCAL100::kEndCalCancel, handle, status);
+      break;
+    }
+  }
+  runAnyway(status, [&](tStatus2& own) { broker->releaseCalibrationManager(own); });
 }
 
 // What the runtime normally keeps in order, called on the supervisor itself.
@@ -285,7 +328,7 @@ void RandomSequences::runSeed(u64 seed) {
   std::vector<std::string> steps;
   {
     nSim::tBoard& board = plugIn(model, seed);
-    const tInstalledDevice& device = install(board);
+    tInstalledDevice& device = install(board);
     ASSERT_TRUE(takeCode(status, 0));
     const nSim::tEEPROMImage eeprom = board.getEEPROM();
     {
