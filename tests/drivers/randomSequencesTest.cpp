@@ -339,13 +339,14 @@ void RandomSequences::runSeed(u64 seed) {
         if (isTraced) std::printf("  %s: %d\n", steps.back().c_str(), status.getCode());
       }
     }
-    // Once its tasks have gone, the board works again after a reset, as long as its EEPROM is whole.
+    // Once its tasks have gone, the board works again when the framework brings it up afresh, as long as its EEPROM is
+    // whole. A bare reset is not enough: a random block that reads as a capability record replaces the device's own.
     status.clear();
     board.setEEPROM(eeprom);
     board.protectEEPROM(false);
     send(device, kDriverControlGoOnline, nullptr, nullptr);
-    send(device, kDriverControlReset, nullptr, nullptr);
-    EXPECT_TRUE(takeCode(status, 0)) << "the reset";
+    device.runInitializer(status);
+    EXPECT_TRUE(takeCode(status, 0)) << "the bring-up";
     expectToAcquire(board, device);
     uninstall(device);
     unplug(board);
