@@ -43,16 +43,14 @@ class tEveryPrimitive {
 
   tEveryPrimitive(const tGUID& device, const nSim::tModel& model, tStatus2& status);
 
-  // Those of the board's own primitives, then those of the data paths.
+  // The module's own primitives; the tasks also hold the platform's, which move the samples.
   std::vector<tEntry> boardPrimitives;
-  std::vector<tEntry> dataPathPrimitives;
   std::vector<nHost::tTask*> tasks;
   // Null on a board without outputs.
   nHost::tLarxGeneration* generation = nullptr;
 
  private:
-  void list(nHost::tTask& task, std::initializer_list<nKTWUL100::tPrimitiveSettings*> own,
-            std::initializer_list<nKTWUL100::tPrimitiveSettings*> dataPath);
+  void list(nHost::tTask& task, std::initializer_list<nKTWUL100::tPrimitiveSettings*> own);
 
   std::optional<nHost::tQenxAcquisition> _qenxAcquisition;
   std::optional<nHost::tLarxAcquisition> _larxAcquisition;
