@@ -2,12 +2,13 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# require PACKAGE:EVIDENCE...   EVIDENCE is a command, or a header if it ends in .h.
+# require PACKAGE:EVIDENCE...   EVIDENCE is a command, a header if it ends in .h, or a path (a pattern) if it begins with /.
 require() {
   local entry evidence missing=()
   for entry in "$@"; do
     evidence=${entry#*:}
     case $evidence in
+      /*) compgen -G "$evidence" >/dev/null ;;
       *.h) c++ -E -x c++ -include "$evidence" /dev/null >/dev/null 2>&1 ;;
       *) command -v "$evidence" >/dev/null ;;
     esac || missing+=("${entry%%:*}")

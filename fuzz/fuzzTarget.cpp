@@ -1,0 +1,410 @@
+// Feeds the module what comes from outside it: settings streams, on their own and in use, the blocks of control codes,
+// EEPROM images, and the values and texts of an external calibration. The first byte of an input chooses which, the
+// rest is the material. Any crash, leak, bus violation or resource left in the pool ends the run.
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "calibration/ziderav.h"
+#include "core/controlCodes.h"
+#include "core/module.h"
+#include "host/installation.h"
+#include "platform/broker/byteStreams.h"
+#include "platform/calibration/iCalibrationManager.h"
+#include "platform/framework/controlBlocks.h"
+#include "platform/framework/tResourcePool.h"
+#include "platform/os/iDeviceTree.h"
+#include "platform/os/packageEventLog.h"
+#include "platform/os/tClock.h"
+#include "sim/tBoard.h"
+#include "tests/support/tEveryPrimitive.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+using nKTWUL100::tFixedSizeControlParameterBlock;
+using nKTWUL100::tPrimitiveSettings;
+
+constexpr std::array kSettingsClasses{"tADCConfigLarx",
+                                      "tADCConfigQenA",
+                                      "tAIAOTimingArbitratorLarx",
+                                      "tAIChannelConfigLarx",
+                                      "tAIChannelConfigQenA",
+                                      "tAIController",
+                                      "tAIDecimationFilter",
+                                      "tAIDividerLarx",
+                                      "tAIEventGenerator",
+                                      "tAOChannelConfigLarx",
+                                      "tAOController",
+                                      "tAODividerLarx",
+                                      "tAOEventGenerator",
+                                      "tAOInterpolationFilterLarA",
+                                      "tAnalogHWTriggerLarx",
+                                      "tAnalogHWTriggerQenA",
+                                      "tDACConfigLarA",
+                                      "tDDSLarx",
+                                      "tDDSQenA",
+                                      "tEEPROMLarx",
+                                      "tEEPROMQenx",
+                                      "tFPGAUpdatorLarx",
+                                      "tFPGAUpdatorQenx",
+                                      "tOverloadLarx",
+                                      "tOverloadQenA"};
+
+// A block length of this or more stands for no block at all.
+constexpr u8 kNoBlock = 0xF0;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "fuzz target: %s\n", what);
+  std::abort();
+}
+
+// Takes bytes from the front of the input; past its end it answers zeros.
+class tInput {
+ public:
+  tInput(const u8* data, std::size_t size) : _rest(data, size) {}
+
+  u8 next() {
+    if (_rest.empty()) return 0;
+    const u8 byte = _rest.front();
+    _rest = _rest.subspan(1);
+    return byte;
+  }
+  std::span<const u8> take(std::size_t count) {
+    const auto taken = _rest.first(std::min(count, _rest.size()));
+    _rest = _rest.subspan(taken.size());
+    return taken;
+  }
+  std::span<const u8> rest() { return take(_rest.size()); }
+  bool isEmpty() const { return _rest.empty(); }
+
+ private:
+  std::span<const u8> _rest;
+};
+
+std::vector<u8> streamOf(const tPrimitiveSettings& settings) {
+  nKTKLM100::tByteStreamWriter writer;
+  i32 code = 0;
+  settings.writeExternal(writer, code);
+  return writer.getBytes();
+}
+
+std::unique_ptr<tPrimitiveSettings> createSettings(std::string_view name) {
+  i32 code = 0;
+  const auto named = nKTKLM100::tClass::forName("nKTVIBR100::" + std::string(name) + "PrimitiveSettings", code);
+  auto settings = nKTKLM100::newInstanceAs<tPrimitiveSettings>(named, code);
+  if (!settings) fail("a settings class cannot be created by its name");
+  return settings;
+}
+
+// What a settings object accepts, it writes again as it read it, and a copy made from that stream agrees.
+void readSettings(tInput& input) {
+  const std::string_view name = kSettingsClasses[input.next() % kSettingsClasses.size()];
+  const auto settings = createSettings(name);
+  const auto bytes = input.rest();
+  nKTKLM100::tByteStreamReader reader(bytes);
+  i32 code = 0;
+  settings->readExternal(reader, code);
+  if (code < 0) return;
+
+  const std::vector<u8> written = streamOf(*settings);
+  const auto copy = createSettings(name);
+  nKTKLM100::tByteStreamReader again(written);
+  copy->readExternal(again, code);
+  if (code < 0 || streamOf(*copy) != written) fail("settings do not survive their own stream");
+  const std::unique_ptr<nKTKLM100::iCloneable> clone(settings->clone(code));
+  if (code < 0 || streamOf(*nKTKLM100::objectCast<tPrimitiveSettings>(clone.get())) != written) {
+    fail("a clone differs from its original");
+  }
+}
+
+// A board in service, for the length of one input.
+class tService {
+ public:
+  tService(const nSim::tModel& model, const nSim::tEEPROMImage* image)
+      : _board(nSim::makeBoard(model)), _slot(*_board) {
+    if (image != nullptr) _board->setEEPROM(*image);
+    _device.emplace(nKTWUL120::tDeviceDescription{_slot.getDeviceNumber(), std::string(model.name),
+                                                  nHost::driverClassesOf(model.family)},
+                    status);
+  }
+  ~tService() {
+    _device.reset();
+    tStatus2 own;
+    if (!nKTWUL100::tResourcePool::instance(own)->isEmpty()) fail("a resource is still in the pool");
+    if (_slot.getOpenHandleCount() != 0) fail("a handle of the board is still open");
+    for (const std::string& violation : _board->takeViolations()) fail(violation.c_str());
+  }
+
+  nKTWUL120::tInstalledDevice& device() { return *_device; }
+  nSim::tBoard& board() { return *_board; }
+
+  tStatus2 status;
+
+ private:
+  std::unique_ptr<nSim::tBoard> _board;
+  tDeviceSlot _slot;
+  std::optional<nKTWUL120::tInstalledDevice> _device;
+};
+
+// A board in service with every primitive of its family reserved.
+struct tReservedFamily {
+  explicit tReservedFamily(const nSim::tModel& model)
+      : service(model, nullptr), every(service.device().getGUID(), model, service.status) {
+    for (nHost::tTask* task : every.tasks) task->reserve(service.status);
+    if (service.status.isFatal()) fail("the tasks cannot be reserved");
+  }
+
+  tService service;
+  tEveryPrimitive every;
+};
+
+const nSim::tModel& chooseModel(tInput& input) { return nSim::kModels[input.next() % nSim::kModels.size()]; }
+
+// The codes of the primitives and the driver, and a few that nothing knows.
+u32 chooseCode(u8 byte, bool forDriver) {
+  if (forDriver) return byte < 0xF0 ? byte % 16 : 0xFFFFFFF0U | byte;
+  if (byte < 4)
+    return std::array{nKTWUL100::kControlCommit, nKTWUL100::kControlStart, nKTWUL100::kControlStop,
+                      nKTWUL100::kControlUncommit}[byte];
+  if (byte < 0xF0) return 256 + byte % 16;
+  return byte;
+}
+
+std::optional<tFixedSizeControlParameterBlock> makeBlock(u8 length, tInput& input, bool isInput, tStatus2& status) {
+  if (length >= kNoBlock) return std::nullopt;
+  std::optional<tFixedSizeControlParameterBlock> block(std::in_place, length, status);
+  if (isInput) {
+    const auto bytes = input.take(length);
+    std::copy(bytes.begin(), bytes.end(), block->getStorage().begin());
+  }
+  return block;
+}
+
+// Reserves every primitive of the family, then sends the codes that the input spells out, each as: target, code,
+// length of the in block, length of the out block, then the in block's bytes.
+void sendCommands(tInput& input) {
+  tReservedFamily reserved(chooseModel(input));
+  tService& service = reserved.service;
+  tStatus2& status = service.status;
+  tEveryPrimitive& every = reserved.every;
+
+  const auto& targets = every.boardPrimitives;
+  while (!input.isEmpty()) {
+    const std::size_t target = input.next() % (targets.size() + 1);
+    const bool forDriver = target == targets.size();
+    const u32 code = chooseCode(input.next(), forDriver);
+    const u8 inLength = input.next();
+    const u8 outLength = input.next();
+    status.clear();
+    auto in = makeBlock(inLength, input, true, status);
+    auto out = makeBlock(outLength, input, false, status);
+    auto* inBlock = in ? &*in : nullptr;
+    auto* outBlock = out ? &*out : nullptr;
+    if (forDriver) {
+      nKTWUL120::tDriverProxy(service.device().getGUID()).control(code, inBlock, outBlock, status);
+    } else {
+      targets[target].task->control(*targets[target].settings, code, status, inBlock, outBlock);
+    }
+  }
+  for (nHost::tTask* task : every.tasks) {
+    task->stop(status.clear());
+    task->uncommit(status.clear());
+  }
+}
+
+// Attaches a board with the input as its EEPROM, then asks what a user may ask of its calibration.
+void attachWithEEPROM(tInput& input) {
+  const nSim::tModel& model = chooseModel(input);
+  const bool mendsChecksum = (input.next() & 1) != 0;
+  nSim::tEEPROMImage image = nSim::makeBoard(model)->getEEPROM();
+  const auto bytes = input.rest();
+  std::copy(bytes.begin(), bytes.begin() + std::min(bytes.size(), image.bytes.size()), image.bytes.begin());
+  if (mendsChecksum) image.mendChecksum();
+
+  tService service(model, &image);
+  tStatus2& status = service.status;
+  auto* client = service.device().getClient(status);
+  if (client != nullptr) client->selfTest(status.clear());
+  nKTWUL120::tDriverProxy(service.device().getGUID())
+      .control(kDriverControlReloadCalibration, nullptr, nullptr, status.clear());
+
+  auto* broker = service.device().getInterface<nKTCAL100::iCalibrationManagerBroker>(status.clear());
+  if (broker == nullptr) return;
+  if (auto* manager = broker->acquireCalibrationManager(status)) {
+    for (const auto area : {nKTCAL100::kSelfCalibrationArea, nKTCAL100::kExternalCalibrationArea}) {
+      manager->getLastCalibrationDateAndTime(area, status.clear());
+      manager->getLastCalibrationTemperature(area, status.clear());
+    }
+    manager->getUserDefinedInfo(status.clear());
+    manager->getRecommendedExternalCalibrationInterval(status.clear());
+    nKTCAL100::tCalibrationHandle handle = 1;
+    manager->initializeExternalCalibration(u"ZV", handle, status.clear());
+    manager->closeExternalCalibration(nKTCAL100::kEndCalCancel, handle, status.clear());
+    manager->restoreLastExternalCalibrationConstants(status.clear());
+  }
+  broker->releaseCalibrationManager(status.clear());
+
+  nHost::tAcquisitionRequest request{{0}, 51200, 256};
+  tStatus2 own;
+  const nKTVIBCAPS100::tCaps& caps = *nKTVIBCAPS100::findCaps(model.productID, own);
+  if (model.family == nSim::tFamily::kQenx) {
+    nHost::tQenxAcquisition task(service.device().getGUID(), caps, request, status.clear());
+    task.reserve(status);
+    task.acquire(status);
+  } else {
+    nHost::tLarxAcquisition task(service.device().getGUID(), caps, request, nHost::tLarxAcquisition::k10VoltRange,
+                                 status.clear());
+    task.reserve(status);
+    task.acquire(status);
+  }
+}
+
+// Reserves every primitive of the family, and hands one of them settings that differ from its working ones: the input
+// is laid over their stream with exclusive or, and what it has beyond the stream's end is appended. The task then runs
+// twice, and is taken down.
+void runChangedSettings(tInput& input) {
+  tReservedFamily reserved(chooseModel(input));
+  tStatus2& status = reserved.service.status;
+  tEveryPrimitive& every = reserved.every;
+
+  const auto& entry = every.boardPrimitives[input.next() % every.boardPrimitives.size()];
+  std::vector<u8> stream = streamOf(*entry.settings);
+  for (u8& byte : stream) byte ^= input.next();
+  const auto rest = input.rest();
+  stream.insert(stream.end(), rest.begin(), rest.end());
+
+  i32 code = 0;
+  std::unique_ptr<nKTKLM100::iCloneable> clone(entry.settings->clone(code));
+  auto* changed = nKTKLM100::objectCast<tPrimitiveSettings>(clone.get());
+  nKTKLM100::tByteStreamReader reader(stream);
+  changed->readExternal(reader, code);
+  // What the stream says up to a failure stays; the runtime still has to find the primitive.
+  changed->setRuntimePrimitiveID(entry.settings->getRuntimePrimitiveID(status), status);
+  entry.task->update(*changed, status);
+  for (int round = 0; round < 2; ++round) {
+    nHost::tTask& task = *entry.task;
+    task.commit(status.clear());
+    task.start(status.clear());
+    tClock::sleep(10'000'000);
+    task.stop(status.clear());
+    task.uncommit(status.clear());
+  }
+}
+
+// A double from the next eight bytes, so that the fuzzer can reach NaN, infinity and the extremes; short of those, one
+// of a few values that an adjustment accepts.
+f64 takeValue(tInput& input) {
+  const u8 kind = input.next();
+  if (kind < 0x80)
+    return std::array{5.0, 9.0, 1000.0, -9.0, 0.0, -40.0, -20.0, 1.0}[kind % 8] * (1 + (kind >> 3) / 1000.0);
+  u64 bits = 0;
+  for (const u8 byte : input.take(sizeof bits)) bits = bits << 8 | byte;
+  return std::bit_cast<f64>(bits);
+}
+
+std::u16string takeText(tInput& input) {
+  std::u16string text;
+  for (u8 length = input.next() % 24; length > 0; --length) text.push_back(static_cast<char16_t>(input.next()));
+  return text;
+}
+
+// Opens, adjusts and closes external calibrations with values and texts from the input, as a calibration tool would.
+void calibrate(tInput& input) {
+  const nSim::tModel& model = chooseModel(input);
+  tService service(model, nullptr);
+  tStatus2& status = service.status;
+  const f64 volts = (input.next() % 100) / 10.0;
+  for (u32 channel = 0; channel < model.inputCount; ++channel) service.board().connectVoltage(channel, volts);
+  auto* broker = service.device().getInterface<nKTCAL100::iCalibrationManagerBroker>(status);
+  nKTCAL100::iCalibrationManager* manager = broker != nullptr ? broker->acquireCalibrationManager(status) : nullptr;
+  if (manager == nullptr) fail("a device offers no calibration manager");
+
+  nKTCAL100::tCalibrationHandle handle = 1;
+  while (!input.isEmpty()) {
+    status.clear();
+    switch (input.next() % 9) {
+      case 0: {
+        const std::u16string password = input.next() < 0x80 ? u"ZV" : takeText(input);
+        handle = 1;
+        manager->initializeExternalCalibration(password, handle, status);
+        break;
+      }
+      case 1:
+        OrvelVIBCalAdjustAI(manager, takeValue(input), &status);
+        break;
+      case 2:
+        service.board().connectTone(0, 5, 1000);
+        OrvelVIBCalAdjustTimebase(manager, takeValue(input), &status);
+        break;
+      case 3: {
+        const u32 channel = input.next() % 3;
+        const f64 x1 = takeValue(input), y1 = takeValue(input), x2 = takeValue(input), y2 = takeValue(input);
+        OrvelVIBCalAdjustAO(manager, channel, x1, y1, x2, y2, takeValue(input), &status);
+        break;
+      }
+      case 4:
+        manager->setUserDefinedInfo(takeText(input), status);
+        break;
+      case 5: {
+        const std::u16string old = input.next() < 0x80 ? u"ZV" : takeText(input);
+        manager->changeExtCalPassword(old, takeText(input), status);
+        break;
+      }
+      case 6:
+        manager->closeExternalCalibration(input.next() < 0x80 ? nKTCAL100::kEndCalCommit : nKTCAL100::kEndCalCancel,
+                                          handle, status);
+        break;
+      case 7:
+        manager->restoreLastExternalCalibrationConstants(status);
+        break;
+      default:
+        manager->getUserDefinedInfo(status);
+        manager->getLastCalibrationTemperature(nKTCAL100::kExternalCalibrationArea, status.clear());
+        break;
+    }
+  }
+  broker->releaseCalibrationManager(status.clear());
+}
+
+}  // namespace
+}  // namespace nKTVIBR100
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  if (dllEntryPoint(nullptr, nKTVIBR100::kProcessAttach, nullptr) == 0) {
+    nKTVIBR100::fail("the module refuses to load");
+  }
+  // The Larx boards take their bitstream from here at attach; it lives until the process ends.
+  static nHost::tDriverDirectory directory;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
+  using namespace nKTVIBR100;
+  const u64 liveBlocks = tHeapMonitor::getLiveBlockCount();
+  {
+    tInput input(data, size);
+    switch (input.next() % 5) {
+      case 0:
+        readSettings(input);
+        break;
+      case 1:
+        sendCommands(input);
+        break;
+      case 2:
+        attachWithEEPROM(input);
+        break;
+      case 3:
+        runChangedSettings(input);
+        break;
+      default:
+        calibrate(input);
+        break;
+    }
+  }
+  takePackageEvents();
+  if (tHeapMonitor::getLiveBlockCount() != liveBlocks) fail("platform memory has leaked");
+  return 0;
+}
