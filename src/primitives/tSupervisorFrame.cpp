@@ -32,7 +32,7 @@ void tSupervisorFrame::reserve(tStatus2& status) {
 
 void tSupervisorFrame::bind(tStatus2& status) {
   if (status.isFatal()) return;
-  actAndStep(&tSupervisorFrame::onBind, &tTracker::canTransitionUpTo4, &tTracker::transitionUpTo4, status);
+  actAndStep(&tSupervisorFrame::onBind, 3, &tTracker::canTransitionUpTo4, &tTracker::transitionUpTo4, status);
 }
 
 void tSupervisorFrame::unbind(tStatus2& status) {
@@ -57,13 +57,14 @@ void tSupervisorFrame::control(u32 code, iControlParameterBlock* in, iControlPar
   const bool isTracked = _traits.steps != tSteps::kUntracked;
   const bool canStart = isTracked && _traits.steps != tSteps::kCommitAndUncommit;
   if (code == kControlCommit && isTracked) {
-    actAndStep(&tSupervisorFrame::onCommit, &tTracker::canTransitionUpTo5, &tTracker::transitionUpTo5, status);
+    actAndStep(&tSupervisorFrame::onCommit, 4, &tTracker::canTransitionUpTo5, &tTracker::transitionUpTo5, status);
   } else if (code == kControlStart && canStart) {
-    actAndStep(&tSupervisorFrame::onStart, &tTracker::canTransitionUpTo6, &tTracker::transitionUpTo6, status);
+    actAndStep(&tSupervisorFrame::onStart, 5, &tTracker::canTransitionUpTo6, &tTracker::transitionUpTo6, status);
   } else if (code == kControlStop && canStart) {
-    actAndStep(&tSupervisorFrame::onStop, &tTracker::canTransitionDownTo5, &tTracker::forceTransitionDownTo5, status);
+    actAndStep(&tSupervisorFrame::onStop, 6, &tTracker::canTransitionDownTo5, &tTracker::forceTransitionDownTo5,
+               status);
   } else if (code == kControlUncommit && isTracked) {
-    actAndStep(&tSupervisorFrame::onUncommit, &tTracker::canTransitionDownTo4,
+    actAndStep(&tSupervisorFrame::onUncommit, 5, &tTracker::canTransitionDownTo4,
                _traits.steps == tSteps::kAll ? &tTracker::forceTransitionDownTo4 : &tTracker::transitionDownTo4,
                status);
   } else {
@@ -102,15 +103,24 @@ void tSupervisorFrame::step(tTransition transition, tStatus2& status) {
   if (_tracker) (*_tracker.*transition)(status);
 }
 
-void tSupervisorFrame::actAndStep(void (tSupervisorFrame::*action)(tStatus2&), tQuery isLegal, tTransition transition,
-                                  tStatus2& status) {
+void tSupervisorFrame::actAndStep(void (tSupervisorFrame::*action)(tStatus2&), u32 from, tQuery isLegal,
+                                  tTransition transition, tStatus2& status) {
+  const bool isFromElsewhere = _tracker && getState() != from && (*_tracker.*isLegal)();
   if (!lacksHardware()) {
     (this->*action)(status);
   } else if (!_tracker || (*_tracker.*isLegal)()) {
     // Otherwise the tracker is about to say the same.
     _origin.raise(status, kErrorIllegalTransition);
   }
+  // The hardware has had its say either way; only the step is refused.
+  if (isFromElsewhere) return _origin.raise(status, kErrorIllegalTransition);
   step(transition, status);
+}
+
+u32 tSupervisorFrame::getState() const {
+  const iSupervisorStateTracker& tracker = *_tracker;
+  return tracker.isAtLeast1() + tracker.isAtLeast2() + tracker.isAtLeast3() + tracker.isAtLeast4() +
+         tracker.isAtLeast5() + tracker.isAtLeast6();
 }
 
 }  // namespace nKTVIBR100

@@ -372,6 +372,27 @@ TEST_F(AIEvents, OnlyItsOwnKindsOfObserverComeAndGo) {
   EXPECT_TRUE(takeCode(status, -223000));
 }
 
+TEST_F(QenxPrimitives, EachCodeStepsOnlyFromItsOwnState) {
+  task.reserve(status);
+  task.commit(status);
+  task.start(status);
+  ASSERT_TRUE(isClean(status));
+  // Still started: the stop and the uncommit that follow find it where they expect.
+  task.control(task.channels, kControlCommit, status);
+  EXPECT_TRUE(takeCode(status, -223006));
+  task.stop(status);
+  task.uncommit(status);
+  EXPECT_TRUE(isClean(status));
+
+  // A stop of a bound primitive does not make it committed.
+  task.control(task.channels, kControlStop, status);
+  EXPECT_TRUE(takeCode(status, -223006));
+  task.control(task.channels, kControlUncommit, status);
+  EXPECT_TRUE(takeCode(status, -223006));
+  EXPECT_EQ(task.acquire(status).size(), 256U);
+  EXPECT_TRUE(isClean(status));
+}
+
 // A supervisor without a runtime, so that its calls can come in any order.
 class SupervisorFrame : public QenxPrimitives, public iPeerLookup {
  protected:
