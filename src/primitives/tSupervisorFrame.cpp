@@ -37,19 +37,22 @@ void tSupervisorFrame::bind(tStatus2& status) {
 
 void tSupervisorFrame::unbind(tStatus2& status) {
   if (!lacksHardware()) onUnbind();
-  runAnyway(status, [&](tStatus2& own) { step(&tTracker::transitionDownTo3, own); });
+  runAnyway(status,
+            [&](tStatus2& own) { stepFrom(4, &tTracker::canTransitionDownTo3, &tTracker::transitionDownTo3, own); });
 }
 
 void tSupervisorFrame::unreserve(tStatus2& status) {
   // The hardware object outlives this task, and must not keep its peers even if the unbind was left out.
   if (!lacksHardware()) onUnbind();
   releaseHardware();
-  runAnyway(status, [&](tStatus2& own) { step(&tTracker::transitionDownTo2, own); });
+  runAnyway(status,
+            [&](tStatus2& own) { stepFrom(3, &tTracker::canTransitionDownTo2, &tTracker::transitionDownTo2, own); });
 }
 
 void tSupervisorFrame::unlink(tStatus2& status) {
   onUnlink();
-  runAnyway(status, [&](tStatus2& own) { step(&tTracker::transitionDownTo1, own); });
+  runAnyway(status,
+            [&](tStatus2& own) { stepFrom(2, &tTracker::canTransitionDownTo1, &tTracker::transitionDownTo1, own); });
 }
 
 void tSupervisorFrame::control(u32 code, iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status) {
@@ -105,15 +108,18 @@ void tSupervisorFrame::step(tTransition transition, tStatus2& status) {
 
 void tSupervisorFrame::actAndStep(void (tSupervisorFrame::*action)(tStatus2&), u32 from, tQuery isLegal,
                                   tTransition transition, tStatus2& status) {
-  const bool isFromElsewhere = _tracker && getState() != from && (*_tracker.*isLegal)();
   if (!lacksHardware()) {
     (this->*action)(status);
   } else if (!_tracker || (*_tracker.*isLegal)()) {
     // Otherwise the tracker is about to say the same.
     _origin.raise(status, kErrorIllegalTransition);
   }
-  // The hardware has had its say either way; only the step is refused.
-  if (isFromElsewhere) return _origin.raise(status, kErrorIllegalTransition);
+  stepFrom(from, isLegal, transition, status);
+}
+
+void tSupervisorFrame::stepFrom(u32 from, tQuery isLegal, tTransition transition, tStatus2& status) {
+  // The work has been done either way; only the step is refused.
+  if (_tracker && getState() != from && (*_tracker.*isLegal)()) return _origin.raise(status, kErrorIllegalTransition);
   step(transition, status);
 }
 

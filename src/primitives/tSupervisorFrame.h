@@ -109,10 +109,11 @@ class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervi
   using tQuery = bool (iSupervisorStateTracker::*)() const;
 
   void step(tTransition transition, tStatus2& status);
-  // The operation starts from the state `from`: the tracker alone would also take a commit from started back to
+  // Each operation starts from its own state `from`: the tracker alone would also take a commit from started back to
   // committed, or a stop from bound up to committed.
   void actAndStep(void (tSupervisorFrame::*action)(tStatus2&), u32 from, tQuery isLegal, tTransition transition,
                   tStatus2& status);
+  void stepFrom(u32 from, tQuery isLegal, tTransition transition, tStatus2& status);
   u32 getState() const;
 
   nKTWUL100::iRuntimeFacade* _facade = nullptr;

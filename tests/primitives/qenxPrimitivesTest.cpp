@@ -427,6 +427,16 @@ TEST_F(SupervisorFrame, NeverTouchesHardwareThatItDoesNotHold) {
   EXPECT_TRUE(takeCode(status, -223001));
 }
 
+TEST_F(SupervisorFrame, TakesDownOnlyFromWhereItStands) {
+  const auto adc = initialized(task.adc);
+  adc->link(*this, status);
+  // Never bound, so not to be taken for reserved.
+  adc->unbind(status);
+  EXPECT_TRUE(takeCode(status, -223006));
+  adc->unlink(status);
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(SupervisorFrame, AFailedReserveLeavesNothingReserved) {
   const auto unlinked = initialized(task.adc);
   unlinked->reserve(status);
