@@ -19,14 +19,14 @@ void tSupervisorFrame::initialize(const nKTWUL100::iPrimitiveSettings& settings,
 void tSupervisorFrame::link(iPeerLookup& peers, tStatus2& status) {
   if (status.isFatal()) return;
   onLink(peers, status);
-  step(&tTracker::transitionUpTo2, status);
+  stepFrom(1, &tTracker::canTransitionUpTo2, &tTracker::transitionUpTo2, status);
 }
 
 void tSupervisorFrame::reserve(tStatus2& status) {
   if (status.isFatal()) return;
   const bool wasReserved = _reservation.has_value();
   acquireHardware(status);
-  step(&tTracker::transitionUpTo3, status);
+  stepFrom(2, &tTracker::canTransitionUpTo3, &tTracker::transitionUpTo3, status);
   if (status.isFatal() && !wasReserved) releaseHardware();
 }
 

@@ -427,14 +427,20 @@ TEST_F(SupervisorFrame, NeverTouchesHardwareThatItDoesNotHold) {
   EXPECT_TRUE(takeCode(status, -223001));
 }
 
-TEST_F(SupervisorFrame, TakesDownOnlyFromWhereItStands) {
+TEST_F(SupervisorFrame, StepsOnlyFromWhereItStands) {
   const auto adc = initialized(task.adc);
   adc->link(*this, status);
   // Never bound, so not to be taken for reserved.
   adc->unbind(status);
   EXPECT_TRUE(takeCode(status, -223006));
+  adc->reserve(status);
+  // Still reserved, so not to be taken for merely linked.
+  adc->link(*this, status);
+  EXPECT_TRUE(takeCode(status, -223006));
+  adc->unreserve(status);
   adc->unlink(status);
   EXPECT_TRUE(isClean(status));
+  expectToAcquire();
 }
 
 TEST_F(SupervisorFrame, AFailedReserveLeavesNothingReserved) {
