@@ -22,7 +22,7 @@ void tPrivateRuntime::destroy(tStatus2& status) {
   using nKTWUL110::kRuntimeEvicted;
   using nKTWUL110::kRuntimeLinked;
   using nKTWUL110::kRuntimeReserved;
-  // Only a linked runtime has anything to undo. In any other state it is destroyed as it stands.
+  // A reserved, linked or evicted runtime is unlinked first; in any other state it is destroyed as it stands.
   const auto state = _runtime->getState(status);
   if (state == kRuntimeReserved) runAnyway(status, [&](tStatus2& own) { _runtime->unreserve(own); });
   if (state == kRuntimeReserved || state == kRuntimeLinked || state == kRuntimeEvicted) {

@@ -1,7 +1,5 @@
-#include <condition_variable>
 #include <cstdlib>
 #include <random>
-#include <thread>
 
 #include "core/controlCodes.h"
 #include "platform/calibration/iCalibrationManager.h"
@@ -10,6 +8,7 @@
 #include "platform/os/tClock.h"
 #include "tests/support/tDeviceTest.h"
 #include "tests/support/tEveryPrimitive.h"
+#include "tests/support/tWatchdog.h"
 
 namespace nKTVIBR100 {
 namespace {
@@ -23,50 +22,6 @@ using nKTWUL100::tFixedSizeControlParameterBlock;
 
 constexpr u32 kSeedsPerModel = 80;
 constexpr u32 kStepsPerSeed = 200;
-// Real time that one seed may take before it counts as a hang.
-constexpr auto kSeedTimeLimit = std::chrono::seconds(60);
-
-// Ends the process, naming the seed, when a seed does not finish in time.
-class tWatchdog {
- public:
-  tWatchdog() : _thread([this] { watch(); }) {}
-  ~tWatchdog() {
-    {
-      const std::lock_guard lock(_mutex);
-      _isDone = true;
-    }
-    _changed.notify_one();
-    _thread.join();
-  }
-
-  void begin(const std::string& seed) {
-    const std::lock_guard lock(_mutex);
-    _seed = seed;
-    ++_generation;
-    _changed.notify_one();
-  }
-
- private:
-  void watch() {
-    std::unique_lock lock(_mutex);
-    while (!_isDone) {
-      const u64 generation = _generation;
-      if (!_changed.wait_for(lock, kSeedTimeLimit, [&] { return _isDone || _generation != generation; })) {
-        std::fprintf(stderr, "%s has not ended after %lld s\n", _seed.c_str(),
-                     static_cast<long long>(kSeedTimeLimit.count()));
-        std::abort();
-      }
-    }
-  }
-
-  std::mutex _mutex;
-  std::condition_variable _changed;
-  std::string _seed = "no seed";
-  u64 _generation = 0;
-  bool _isDone = false;
-  std::thread _thread;
-};
-
 // Finds a primitive's peers in the runtime of its task, as the runtime itself would.
 class tRuntimePeers final : public nKTWUL100::iPeerLookup {
  public:
@@ -372,7 +327,7 @@ TEST_P(RandomSequences, LeaveNothingBrokenBehind) {
     // Shown when the process dies, and otherwise only on failure.
     std::printf("%s\n", named.c_str());
     std::fflush(stdout);
-    watchdog.begin(named);
+    watchdog.arm(named);
     runSeed(seed);
   }
 }

@@ -1,10 +1,7 @@
-#include <chrono>
-#include <condition_variable>
-#include <optional>
 #include <set>
-#include <thread>
 
 #include "tests/faults/tSweepTest.h"
+#include "tests/support/tWatchdog.h"
 
 // A board stops answering in the middle of some work: from then on its reads give all ones and its writes are lost.
 // The module must neither crash nor hang, must notice at its next self-test, and must work as before once the board
@@ -12,57 +9,6 @@
 
 namespace nKTVIBR100 {
 namespace {
-
-// Ends the program, naming the step, when a step takes longer than this in real time. A wait on the virtual clock
-// costs next to nothing, so only a loop that never ends can take so long.
-class tWatchdog {
- public:
-  static constexpr std::chrono::seconds kLimit{60};
-
-  tWatchdog() : _thread([this] { watch(); }) {}
-  ~tWatchdog() {
-    {
-      const std::lock_guard lock(_mutex);
-      _isEnding = true;
-    }
-    _changed.notify_one();
-    _thread.join();
-  }
-
-  void arm(std::string step) {
-    {
-      const std::lock_guard lock(_mutex);
-      _step = std::move(step);
-      _deadline = std::chrono::steady_clock::now() + kLimit;
-    }
-    _changed.notify_one();
-  }
-  void disarm() {
-    const std::lock_guard lock(_mutex);
-    _deadline.reset();
-  }
-
- private:
-  void watch() {
-    std::unique_lock lock(_mutex);
-    while (!_isEnding) {
-      if (!_deadline) {
-        _changed.wait(lock);
-      } else if (_changed.wait_until(lock, *_deadline) == std::cv_status::timeout && _deadline &&
-                 std::chrono::steady_clock::now() >= *_deadline) {
-        std::fprintf(stderr, "Hung for %lld s: %s\n", static_cast<long long>(kLimit.count()), _step.c_str());
-        std::abort();
-      }
-    }
-  }
-
-  std::mutex _mutex;
-  std::condition_variable _changed;
-  std::string _step;
-  std::optional<std::chrono::steady_clock::time_point> _deadline;
-  bool _isEnding = false;
-  std::thread _thread;
-};
 
 enum class tWork { kAttach, kAcquisition, kEEPROMCommand, kCalibration };
 
