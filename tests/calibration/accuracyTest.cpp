@@ -220,14 +220,17 @@ TEST_F(tAdjustments, NeedNeitherSymmetricPointsNorTheMapOnTheWorkingArea) {
   EXPECT_NEAR(larx().getClockErrorPPM(), 0, kClockTolerancePPM);
 }
 
+// The failed timebase repeat wrote nothing into the working area, which still holds the trim that was found first; the
+// failed AI repeat has overwritten the constants of the first.
 TEST_F(tAdjustments, AFailedRepeatIsNotStoredAlongWithALaterSuccess) {
   manager->selfCalibrate(status);
-  const u32 trim = larx().getTrim();
+  const u32 storedTrim = larx().getTrim();
   open();
   adjustAI(5);
   adjustTimebase(1000);
   ASSERT_TRUE(isClean(status));
-  ASSERT_NE(larx().getTrim(), trim);
+  const u32 trim = larx().getTrim();
+  ASSERT_NE(trim, storedTrim);
 
   board->connectVoltage(0, 0);
   OrvelVIBCalAdjustTimebase(manager, 1000, &status);
@@ -239,6 +242,7 @@ TEST_F(tAdjustments, AFailedRepeatIsNotStoredAlongWithALaterSuccess) {
   reset();
   expectAccurate("after a reset");
   EXPECT_EQ(larx().getTrim(), trim);
+  EXPECT_NEAR(larx().getClockErrorPPM(), 0, kClockTolerancePPM);
 }
 
 // The offset is taken out before the gain is judged. Scaled by the output's gain as well, it is left short by 6 %.
@@ -414,6 +418,30 @@ TEST_F(tBrokenBoard, LarxInputAndTimebaseLimits) {
                      {"too low a tone", nothing, againstHertz(994.9), -200156, {}},
                      {"a crystal beyond the trim's reach", farCrystal, againstHertz(1000), -200508, {}},
                  });
+}
+
+// A crystal 30 ppm fast is set right 100 steps of 0.3 ppm below the middle trim, 512. Neither a tone outside the window
+// nor one that the trim cannot reach may take the stored trim back to the middle.
+TEST_F(tBrokenBoard, AFailedTimebaseRetryKeepsTheTrimOfTheGoodAdjustment) {
+  setUpBoard(nSim::kPXILarB);
+  larx().setCrystalErrorPPM(30);
+  open();
+  adjustTimebase(1000);
+  ASSERT_TRUE(isClean(status));
+  ASSERT_EQ(larx().getTrim(), 412);
+
+  adjustTimebase(994.9);
+  EXPECT_TRUE(takeCode(status, -200156));
+  board->connectTone(0, 5, 2000);
+  OrvelVIBCalAdjustTimebase(manager, 1000, &status);
+  EXPECT_TRUE(takeCode(status, -200508));
+  adjustAI(5);
+  commit();
+  ASSERT_TRUE(isClean(status));
+
+  for (const u32 trimAddress : {56, 268}) EXPECT_EQ(board->getEEPROM().get(trimAddress), 412) << trimAddress;
+  reset();
+  EXPECT_EQ(larx().getTrim(), 412);
 }
 
 // A tone on either edge of the window is tried, and then reads outside it at the far end of the trim; one beyond the

@@ -28,7 +28,8 @@ void tLarxCalibrator::adjustTimebase(f64 referenceHertz, tStatus2& status) {
   // Only the working area has a shadow: an address in the other would go straight to the chip.
   _calibrationMap->setArea(iEEPROMCalMap::kWorkingArea);
   _eeprom->writeU32(_calibrationMap->getTimebaseTrimAddress(), trim, kNotForced, status);
-  _adjusted.timebase = status.isNotFatal();
+  // A failed attempt writes no trim, so the one that an earlier attempt found is still there to be stored.
+  if (status.isNotFatal()) _adjusted.timebase = true;
 }
 
 }  // namespace nKTVIBR100
