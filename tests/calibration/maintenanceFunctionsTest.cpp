@@ -108,6 +108,21 @@ TEST_F(MaintenanceFunctions, ALarxReadShowsWhatACalibrationHasNotStoredYet) {
   EXPECT_TRUE(isClean(status));
 }
 
+// The word covers the last two bytes before the shadow and its first two.
+TEST_F(MaintenanceFunctions, ALarxWriteFromJustBeforeTheShadowReachesItToo) {
+  nSim::tBoard& board = plugInLarx();
+  tEEPROMLarxRuntimeManager eeprom({}, install(board).getGUID(), status);
+  KTLarxwriteEEPROMU32("Dev1", 42, 0x99887766);
+  EXPECT_EQ(KTLarxreadEEPROMU8("Dev1", 44), 0x88);
+  EXPECT_EQ(KTLarxreadEEPROMU16("Dev1", 44), 0x9988);
+
+  eeprom.open(status);
+  eeprom.commitShadowRegion(44, 0, 212, status);
+  eeprom.close(status);
+  EXPECT_EQ(board.getEEPROM().get(42), 0x99887766);
+  EXPECT_TRUE(isClean(status));
+}
+
 }  // namespace
 
 }  // namespace nKTVIBR100

@@ -332,7 +332,8 @@ TEST_F(LarxEEPROM, AnAccessIsSplitAtTheEndOfTheShadow) {
     EXPECT_EQ(stored(row.address), row.onChip);
     EXPECT_EQ(eeprom.readU32(row.address, kNotForced, status), 0x44332211);
     if (row.address == 42) {
-      EXPECT_EQ(eeprom.readU16(44, kNotForced, status), 0) << "a write that starts before the shadow passes it by";
+      EXPECT_EQ(eeprom.readU16(44, kNotForced, status), 0x4433)
+          << "a write that starts before the shadow reaches it too";
     }
   }
 

@@ -34,7 +34,11 @@ void tEEPROMLarx::writeBlock(u32 address, std::span<const u8> bytes, bool forced
   if (!accept(address, bytes.size(), status)) return;
   const u32 keptBack = forced ? 0 : static_cast<u32>(shadowOf(address, bytes.size()).size());
   tSerialEEPROM::writeBlock(address + keptBack, bytes.subspan(keptBack), forced, status);
-  remember(address, bytes, status);
+  // A write from below the shadow that runs into it must leave no stale copy there, or a later commit would write the
+  // old bytes back over the new ones.
+  const u32 beforeShadow =
+      address < kShadowStart ? std::min(kShadowStart - address, static_cast<u32>(bytes.size())) : 0;
+  remember(address + beforeShadow, bytes.subspan(beforeShadow), status);
 }
 
 void tEEPROMLarx::copyShadow(std::span<u8> buffer, tStatus2& status) {

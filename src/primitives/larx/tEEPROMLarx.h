@@ -9,7 +9,7 @@ namespace nKTVIBR100 {
 
 // Keeps a shadow of the working area, in which a calibration tries its constants before it stores them. An access that
 // starts in the shadow stays there unless it is forced; whatever runs past the shadow's end goes to the chip. One that
-// starts elsewhere never sees the shadow.
+// starts elsewhere goes to the chip, and a write of that kind sets the shadow's copies of the bytes that it covers.
 class tEEPROMLarx final : public tSerialEEPROM {
  public:
   static constexpr u32 kShadowStart = tEEPROMCalMapLarx::kWorkingAreaBase;
