@@ -19,7 +19,6 @@ tRegistered<tDriverClientQenA, tDriverClientLarx> registration;
 
 void tDriverClient::attach(const nKTWUL120::iDeviceObject& device, tStatus2& status) {
   if (status.isFatal()) return;
-  destroyCalibration();
   _device = device.getGUID();
   _proxy = device.createDriverProxy(status);
 

@@ -14,7 +14,8 @@ class ZIDERAV_API tDriverClient
     : public tBrokerClass<tDriverClient, nKTWUL120::iDriverClient, nKTWUL100::iDriverClientCompatibilityAdapter,
                           nKTCAL100::iCalibrationManagerBroker, nKTYORPCServer100::iNetworkVersion> {
  public:
-  // Lets go of any earlier device. A failure leaves the client unattached.
+  // Lets go of any earlier device. A failure leaves the client unattached. A calibration manager already handed out
+  // stays, with the device that it was made for, until it is released: its caller may still hold it.
   void attach(const nKTWUL120::iDeviceObject& device, tStatus2& status) override;
   void selfTest(tStatus2& status) override;
   void reset(tStatus2& status) override;

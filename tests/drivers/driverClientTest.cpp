@@ -128,6 +128,21 @@ TEST_P(tDriverClientTest, KeepsTheFamilysManagerUntilItIsReleased) {
   EXPECT_TRUE(takeCode(status, kErrorUnexpected));
 }
 
+// The caller still holds the manager, which goes on serving the device that it was made for.
+TEST_P(tDriverClientTest, ASecondAttachKeepsTheManagerHandedOut) {
+  client->attach(install(plugIn(GetParam())), status);
+  auto* manager = client->acquireCalibrationManager(status);
+  nKTCAL100::tCalibrationHandle handle = 1;
+  manager->initializeExternalCalibration(u"ZV", handle, status);
+  ASSERT_TRUE(isClean(status));
+
+  client->attach(listener, status);
+  EXPECT_EQ(client->acquireCalibrationManager(status), manager);
+  client->acquireCalibrationManager(status)->closeExternalCalibration(nKTCAL100::kEndCalCommit, handle, status);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(takeCodes(), tCodes{12});
+}
+
 TEST_P(tDriverClientTest, ItsManagerEndsOnlyACalibrationBracketThatBegan) {
   client->attach(listener, status);
   auto* manager = client->acquireCalibrationManager(status);
