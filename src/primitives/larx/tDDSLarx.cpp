@@ -68,6 +68,11 @@ void tDDSLarxPrimitiveSupervisor::cleanup(tStatus2& status) {
   if (getHardware() != nullptr) hardware().release(_claim, status);
 }
 
+void tDDSLarxPrimitiveSupervisor::giveBack() {
+  tStatus2 dropped;
+  if (getHardware() != nullptr) hardware().release(_claim, dropped);
+}
+
 void tDDSLarxPrimitiveSupervisor::onCommand(u32 code, iControlParameterBlock* in, iControlParameterBlock* out,
                                             tStatus2& status) {
   if (code == kDDSLarxRequestTuningWord) return requestTuningWord(in, out, status);

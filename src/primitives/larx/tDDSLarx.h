@@ -64,11 +64,16 @@ class tDDSLarxPrimitiveSupervisor final
   static constexpr std::size_t kRequestSize = sizeof(u32) + sizeof(u8);
   static constexpr std::size_t kAnswerSize = 2 * sizeof(u8) + sizeof(u32);
 
+  // The synthesizer outlives its holders, so a request may not outlive the supervisor that made it.
+  ~tDDSLarxPrimitiveSupervisor() override { giveBack(); }
   void cleanup(tStatus2& status) override;
 
  private:
+  // Whatever order the framework takes the task down in, the request goes before the hardware object does.
+  void onUnbind() override { giveBack(); }
   void onCommand(u32 code, iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status) override;
   void requestTuningWord(iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status);
+  void giveBack();
 
   tDDSLarx::tClaim _claim;
 };
