@@ -194,6 +194,28 @@ TEST_F(LarxClock, ADisabledDDSComesBackWithItsFirstWord) {
   EXPECT_TRUE(isClean(status));
 }
 
+// Whoever disabled the DDS, an uncommit of any holder brings the first word back: of one that never asked for a word as
+// well as of one whose word was in force until the DDS was disabled. A cleanup gives back only a request.
+TEST_F(LarxClock, AnyHolderThatLetsGoBringsADisabledDDSBack) {
+  for (const bool hadAWord : {false, true}) {
+    auto output = makeGeneration();
+    output.reserve(status);
+    if (hadAWord) output.commit(status);
+    auto input = makeAcquisition();
+    input.clock.arbitrator.ddsCommandFlag = true;
+    hold(input);
+    ASSERT_EQ(board.getRegister(kTuningWord), 0U);
+    if (!hadAWord) {
+      supervisorOf(output, output.clock.dds)->cleanup(status);
+      EXPECT_EQ(board.getRegister(kTuningWord), 0U);
+    }
+
+    output.control(output.clock.dds, kControlUncommit, status);
+    EXPECT_EQ(board.getRegister(kTuningWord), 0x431BDE82U) << hadAWord;
+    EXPECT_TRUE(isClean(status));
+  }
+}
+
 TEST_F(LarxClock, ADisablingRequestNeitherChecksTheRateNorSynchronises) {
   constexpr u32 kSync = 3;
   constexpr u32 kRegister56 = 56;
