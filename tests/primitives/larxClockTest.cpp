@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/controlCodes.h"
+#include "core/names.h"
 #include "platform/routing/tPoolOfRoutingPools.h"
 #include "primitives/tSupervisorFrame.h"
 #include "tests/support/tLarxTest.h"
@@ -11,6 +12,7 @@
 namespace nKTVIBR100 {
 namespace {
 
+using nKTWUL100::iPrimitiveSupervisor;
 using nSim::tLarxBoard;
 using testing::DoubleNear;
 using testing::Pointwise;
@@ -46,13 +48,21 @@ class LarxClock : public tLarxTest {
     return rates;
   }
 
+  iPrimitiveSupervisor* supervisorOf(const nHost::tTask& task, const nKTWUL100::tPrimitiveSettings& settings) {
+    return task.getRuntime()->getPrimitive(settings.getRuntimePrimitiveID(status), status);
+  }
+
   // The answer: whether the request chose the word, whether the DDS is parked, and the word on the board.
-  std::tuple<u8, u8, u32> requestWord(nHost::tLarxGeneration& task, u32 word) {
+  std::tuple<u8, u8, u32> requestWord(iPrimitiveSupervisor& dds, u32 word, bool disables = false) {
     nKTWUL100::tFixedSizeControlParameterBlock in(5, status);
     nKTWUL100::tFixedSizeControlParameterBlock out(6, status);
     in.writeU32(word, status);
-    task.control(task.clock.dds, kDDSLarxRequestTuningWord, status, &in, &out);
+    in.writeU8(disables, status);
+    dds.control(kDDSLarxRequestTuningWord, &in, &out, status);
     return {out.readU8(status), out.readU8(status), out.readU32(status)};
+  }
+  std::tuple<u8, u8, u32> requestWord(nHost::tLarxGeneration& task, u32 word) {
+    return requestWord(*supervisorOf(task, task.clock.dds), word);
   }
 
   void sendSyncPulse() {
@@ -141,8 +151,36 @@ TEST_F(LarxClock, TheWordOnTheBoardIsChosenWithoutAWriteAndACleanupGivesItBack) 
   for (const auto& [index, value] : registerWrites(board.takeTraffic())) EXPECT_NE(index, kTuningWord) << value;
   EXPECT_FALSE(isDDSFree());
 
-  output.getRuntime()->getPrimitive(output.clock.dds.getRuntimePrimitiveID(status), status)->cleanup(status);
+  supervisorOf(output, output.clock.dds)->cleanup(status);
   EXPECT_TRUE(isDDSFree());
+}
+
+// The DDS outlives the tasks, so a request that is still held goes with its holder, whichever way that leaves:
+// unreserved before its cleanup, or destroyed without a take-down.
+TEST_F(LarxClock, ARequestGoesWithItsHolderHoweverThatLeaves) {
+  for (const bool isDestroyed : {false, true}) {
+    for (const bool disables : {false, true}) {
+      if (isDestroyed) {
+        auto dds = nKTKLM100::createByName<iPrimitiveSupervisor>(tDDSLarxPrimitiveSettings::kSupervisorClassName,
+                                                                 status.code());
+        tDDSLarxPrimitiveSettings settings;
+        settings.resourceIdentifier = tGeneralIdentifier{device.getGUID(), kDDSLarxName, 0};
+        dds->initialize(settings, nullptr, status);
+        dds->reserve(status);
+        requestWord(*dds, kInitialWord + 1, disables);
+      } else {
+        auto task = makeAcquisition();
+        task.clock.arbitrator.ddsCommandFlag = disables;
+        hold(task);
+        supervisorOf(task, task.clock.dds)->unreserve(status);
+      }
+      const auto named = std::string(isDestroyed ? "destroyed" : "unreserved") + (disables ? ", disabling" : "");
+      if (disables) {
+        EXPECT_EQ(board.getRegister(kTuningWord), 0x431BDE82U) << named;
+      }
+      EXPECT_TRUE(isDDSFree()) << named;
+    }
+  }
 }
 
 TEST_F(LarxClock, ADisabledDDSComesBackWithItsFirstWord) {
@@ -154,6 +192,28 @@ TEST_F(LarxClock, ADisabledDDSComesBackWithItsFirstWord) {
   task.uncommit(status);
   EXPECT_EQ(board.getRegister(kTuningWord), kInitialWord);
   EXPECT_TRUE(isClean(status));
+}
+
+// Whoever disabled the DDS, an uncommit of any holder brings the first word back: of one that never asked for a word as
+// well as of one whose word was in force until the DDS was disabled. A cleanup gives back only a request.
+TEST_F(LarxClock, AnyHolderThatLetsGoBringsADisabledDDSBack) {
+  for (const bool hadAWord : {false, true}) {
+    auto output = makeGeneration();
+    output.reserve(status);
+    if (hadAWord) output.commit(status);
+    auto input = makeAcquisition();
+    input.clock.arbitrator.ddsCommandFlag = true;
+    hold(input);
+    ASSERT_EQ(board.getRegister(kTuningWord), 0U);
+    if (!hadAWord) {
+      supervisorOf(output, output.clock.dds)->cleanup(status);
+      EXPECT_EQ(board.getRegister(kTuningWord), 0U);
+    }
+
+    output.control(output.clock.dds, kControlUncommit, status);
+    EXPECT_EQ(board.getRegister(kTuningWord), 0x431BDE82U) << hadAWord;
+    EXPECT_TRUE(isClean(status));
+  }
 }
 
 TEST_F(LarxClock, ADisablingRequestNeitherChecksTheRateNorSynchronises) {
@@ -208,6 +268,32 @@ TEST_F(LarxClock, TheArbitratorTakesItsDeviceFromAnIdentifierThatIsNotMarkedSet)
   hold(task);
   EXPECT_TRUE(takeCode(status, 0));
   EXPECT_NEAR(board.getSampleRate(), 12345, 1e-3);
+}
+
+// The arbitrator passes its control codes on to its two peers, so one of the wrong kind, or the arbitrator itself,
+// would have them go round in a circle. The link is refused, and keeps neither peer.
+TEST_F(LarxClock, TheArbitratorLinksOnlyToADDSAndADivider) {
+  enum tPeer { kArbitrator, kDDS, kDivider };
+  const struct {
+    bool isDDSLink;
+    tPeer named;
+  } kCases[] = {{true, kArbitrator}, {false, kArbitrator}, {true, kDivider}, {false, kDDS}};
+  for (const auto& each : kCases) {
+    auto task = makeAcquisition();
+    auto& arbitrator = task.clock.arbitrator;
+    const u32 ids[] = {arbitrator.getRuntimePrimitiveID(status), task.clock.dds.getRuntimePrimitiveID(status),
+                       task.divider.getRuntimePrimitiveID(status)};
+    (each.isDDSLink ? arbitrator.ddsPrimitiveID : arbitrator.dividerPrimitiveID) = ids[each.named];
+    task.reserve(status);
+    EXPECT_TRUE(takeCode(status, -89000)) << &each - kCases;
+
+    iPrimitiveSupervisor* supervisor = supervisorOf(task, arbitrator);
+    ASSERT_NE(supervisor, nullptr);
+    for (const u32 code : {kControlCommit, kControlStart, kControlStop, kControlUncommit}) {
+      supervisor->control(code, nullptr, nullptr, status);
+      EXPECT_TRUE(takeCode(status, -223001)) << &each - kCases << ", code " << code;
+    }
+  }
 }
 
 TEST_F(LarxClock, BothDividersRefuseARegister56DivisorOf1) {

@@ -4,6 +4,8 @@
 #include "core/tModuleStatic.h"
 #include "primitives/larx/tDividerLarx.h"
 #include "settings/tAIAOTimingArbitratorLarxPrimitiveSettings.h"
+#include "settings/tAIDividerLarxPrimitiveSettings.h"
+#include "settings/tAODividerLarxPrimitiveSettings.h"
 
 namespace nKTVIBR100 {
 namespace {
@@ -37,8 +39,8 @@ class tAIAOTimingArbitratorLarxPrimitiveSupervisor final
       .intake = tIntake::kMergeExceptIdentifier, .steps = tSteps::kCommitAndUncommit, .restartsOnInitialize = true};
 
   void control(u32 code, iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status) override {
-    // The divider is the last that a link finds, and the capabilities come with a successful initialize.
-    if (!require(_divider, kErrorNullPointer, status) || !require(_timing, kErrorNullPointer, status)) return;
+    // A link finds both peers or neither, and the capabilities come with a successful initialize.
+    if (!require(_dds, kErrorNullPointer, status) || !require(_timing, kErrorNullPointer, status)) return;
     tSupervisorWithSettings::control(code, in, out, status);
     // No uncommit follows a failed commit, and the other path must not stay tied to a word that nobody uses.
     if (code == kControlCommit && !isCommitted()) release(*_dds, status);
@@ -59,9 +61,26 @@ class tAIAOTimingArbitratorLarxPrimitiveSupervisor final
     _timing = caps->timingCaps;
   }
 
+  // Every control code is passed on to the two peers, so a peer of another kind, the arbitrator itself above all, could
+  // pass it round in a circle.
   void onLink(iPeerLookup& peers, tStatus2& status) override {
-    _dds = findPeer<iPrimitiveSupervisor>(peers, settings().ddsPrimitiveID.get(), kErrorNullPointer, status);
-    _divider = findPeer<iPrimitiveSupervisor>(peers, settings().dividerPrimitiveID.get(), kErrorNullPointer, status);
+    _dds = _divider = nullptr;
+    iPrimitiveSupervisor* dds =
+        findPeer<tDDSLarxPrimitiveSupervisor>(peers, settings().ddsPrimitiveID.get(), kErrorNullPointer, status);
+    iPrimitiveSupervisor* divider =
+        findPeer<iPrimitiveSupervisor>(peers, settings().dividerPrimitiveID.get(), kErrorNullPointer, status);
+    if (divider != nullptr && !isDivider(*divider)) _origin.raise(status, nKTKLM100::kErrorBadCast);
+    if (status.isFatal()) return;
+    _dds = dds;
+    _divider = divider;
+  }
+
+  // The dividers' supervisors are known outside their own files only by the class names that their settings give.
+  static bool isDivider(const iPrimitiveSupervisor& peer) {
+    i32 own = 0;
+    const nKTKLM100::tClass peerClass = peer.getClass(own);
+    return peerClass == nKTKLM100::tClass::forName(tAIDividerLarxPrimitiveSettings::kSupervisorClassName, own) ||
+           peerClass == nKTKLM100::tClass::forName(tAODividerLarxPrimitiveSettings::kSupervisorClassName, own);
   }
 
   void onUnlink() override { _dds = _divider = nullptr; }

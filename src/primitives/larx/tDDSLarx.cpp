@@ -32,7 +32,6 @@ auto tDDSLarx::applyRequest(u32 word, bool disable, const tDDSLarxPrimitiveSetti
   if (choosesWord) setTuningWord(word, status);
   if (status.isFatal()) return {};
 
-  claim.hasDisabled |= disable;
   claim.hasChosenWord |= choosesWord;
   if (!disable && !std::exchange(claim.isUser, true)) ++_userCount;
   return {.isApplied = choosesWord, .isParked = _isParked, .word = _currentWord};
@@ -42,7 +41,7 @@ void tDDSLarx::release(tClaim& claim, tStatus2& status) {
   if (status.isFatal()) return;
   if (claim.hasChosenWord) _isParked = false;
   if (claim.isUser && _userCount > 0) --_userCount;
-  if (claim.hasDisabled && _isDisabled) writeWord(_restoreWord, /*isDisabling=*/false, status);
+  if (_isDisabled) writeWord(_restoreWord, /*isDisabling=*/false, status);
   claim = {};
 }
 
@@ -58,22 +57,32 @@ void tDDSLarx::setTuningWord(u32 word, tStatus2& status) {
 }
 
 void tDDSLarx::writeWord(u32 word, bool isDisabling, tStatus2& status) {
-  _helper.writeDDSWord(word, status);
   if (status.isFatal()) return;
+  _helper.writeDDSWord(word, status);
+  // A write that failed may still have reached the board. Counting it as made means that a disabling one is undone on
+  // release all the same.
   _currentWord = word;
   _isDisabled = isDisabling;
 }
 
 void tDDSLarxPrimitiveSupervisor::cleanup(tStatus2& status) {
-  if (getHardware() != nullptr) hardware().release(_claim, status);
+  if (_isCommitted && status.isNotFatal()) uncommit(status);
+}
+
+void tDDSLarxPrimitiveSupervisor::uncommit(tStatus2& status) {
+  hardware().release(_claim, status);
+  _isCommitted = false;
+}
+
+void tDDSLarxPrimitiveSupervisor::giveBack() {
+  tStatus2 dropped;
+  if (_isCommitted) uncommit(dropped);
 }
 
 void tDDSLarxPrimitiveSupervisor::onCommand(u32 code, iControlParameterBlock* in, iControlParameterBlock* out,
                                             tStatus2& status) {
   if (code == kDDSLarxRequestTuningWord) return requestTuningWord(in, out, status);
-  if (code == kControlUncommit && require(getHardware(), kErrorIllegalTransition, status)) {
-    hardware().release(_claim, status);
-  }
+  if (code == kControlUncommit && require(getHardware(), kErrorIllegalTransition, status)) uncommit(status);
 }
 
 void tDDSLarxPrimitiveSupervisor::requestTuningWord(iControlParameterBlock* in, iControlParameterBlock* out,
@@ -84,6 +93,8 @@ void tDDSLarxPrimitiveSupervisor::requestTuningWord(iControlParameterBlock* in, 
   const u32 word = in->readU32(status);
   const bool disable = in->readU8(status) != 0;
   const tDDSLarx::tAnswer answer = hardware().applyRequest(word, disable, settings(), _claim, status);
+  // Even after a failure, which may have left the synthesizer disabled.
+  _isCommitted = true;
   out->writeU8(answer.isApplied, status);
   out->writeU8(answer.isParked, status);
   out->writeU32(answer.word, status);

@@ -18,7 +18,6 @@ class tDDSLarx final : public tConfiguredBy<tDDSLarxPrimitiveSettings> {
   struct tClaim {
     bool isUser = false;
     bool hasChosenWord = false;
-    bool hasDisabled = false;
   };
 
   struct tAnswer {
@@ -33,7 +32,7 @@ class tDDSLarx final : public tConfiguredBy<tDDSLarxPrimitiveSettings> {
   // The requester's settings serve when those of the last to reserve have been withdrawn.
   tAnswer applyRequest(u32 word, bool disable, const tDDSLarxPrimitiveSettings& requester, tClaim& claim,
                        tStatus2& status);
-  // The word stays on the board, unless the claim had disabled the synthesizer.
+  // The word stays on the board. A disabled synthesizer gets its first word back, whoever disabled it.
   void release(tClaim& claim, tStatus2& status);
 
   // Boards that are to run in step wait on a common word, until a divider has synchronised them and refreshes it.
@@ -64,13 +63,21 @@ class tDDSLarxPrimitiveSupervisor final
   static constexpr std::size_t kRequestSize = sizeof(u32) + sizeof(u8);
   static constexpr std::size_t kAnswerSize = 2 * sizeof(u8) + sizeof(u32);
 
+  // The synthesizer outlives its holders, so a request may not outlive the supervisor that made it.
+  ~tDDSLarxPrimitiveSupervisor() override { giveBack(); }
   void cleanup(tStatus2& status) override;
 
  private:
+  // Whatever order the framework takes the task down in, the request goes before the hardware object does.
+  void onUnbind() override { giveBack(); }
   void onCommand(u32 code, iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status) override;
   void requestTuningWord(iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status);
+  void uncommit(tStatus2& status);
+  void giveBack();
 
   tDDSLarx::tClaim _claim;
+  // From a request to the uncommit that follows it; only while the hardware object is held.
+  bool _isCommitted = false;
 };
 
 }  // namespace nKTVIBR100
