@@ -5,6 +5,7 @@
 #include "calibration/larx/tAORuntimeManagerLarx.h"
 #include "calibration/qenx/tAIRuntimeManagerQenx.h"
 #include "core/controlCodes.h"
+#include "core/tShareableCompositeTimerRegistrar.h"
 #include "platform/os/tClock.h"
 #include "platform/streams/streamAccess.h"
 #include "tests/support/tDeviceTest.h"
@@ -233,16 +234,40 @@ TEST_P(InputRuntimeTest, EveryAllocationFailureIsReportedAndCanBeRecoveredFrom) 
 
 class QenxInputRuntimeTest : public tMeasurementTest {};
 
-TEST_F(QenxInputRuntimeTest, RoundsTheTuningWordUpAndOversamplesByTheSpeed) {
+TEST_F(QenxInputRuntimeTest, RoundsTheTuningWordUpTheFilterDelayToTheNearestAndOversamplesByTheSpeed) {
   auto& qenx = plugInQenx();
   bringUp(qenx);
   const auto input = prepared<tQenxInput>();
-  const std::pair<f64, u32> cases[] = {{102400, 0x20000000}, {51200.5, 268438078}, {51200, 0x20000000}};
-  for (const auto& [rate, word] : cases) {
-    input->configure(0, rate, kCount, 0, 0, status);
+
+  // The wait that the DDS starts at its commit, taken at the next access to the board: the clock has not moved since.
+  // Lest it run out early, a timer adds a tick of a millisecond to its timeout.
+  constexpr u64 kTickMicroseconds = 1000;
+  const tTimerIdentifier settle(device->getGUID(), "nKTVIBR100::tDDSQenA", 0);
+  iCompositeTimerTimeout* subsystem =
+      tShareableCompositeTimerRegistrar::findTimer({device->getGUID(), "AISubsystemTimer", 0}, status);
+  ASSERT_NE(subsystem, nullptr);
+  u64 settleMicroseconds = 0;
+  board->watchBus([&](const nSim::tAccess&) {
+    tStatus2 own;
+    if (settleMicroseconds == 0 && subsystem->hasTimer(settle, own) && subsystem->isTimerStarted(settle, own)) {
+      settleMicroseconds = subsystem->getLongestRemainingTime(kMicroseconds, own);
+    }
+  });
+
+  // The converter's filter delays by 38.8 samples.
+  const struct {
+    f64 rate;
+    u32 word;
+    u64 settleMicroseconds;
+  } cases[] = {{102400, 0x20000000, 379}, {51200.5, 268438078, 758}, {51200, 0x20000000, 758}};
+  for (const auto& expected : cases) {
+    settleMicroseconds = 0;
+    input->configure(0, expected.rate, kCount, 0, 0, status);
     read(*input);
-    EXPECT_EQ(qenx.getTuningWord(), word) << rate;
+    EXPECT_EQ(qenx.getTuningWord(), expected.word) << expected.rate;
+    EXPECT_EQ(settleMicroseconds, expected.settleMicroseconds + kTickMicroseconds) << expected.rate;
   }
+  board->watchBus(nullptr);
   EXPECT_TRUE(isClean(status));
 }
 
