@@ -101,6 +101,22 @@ TEST_F(tLarxManagerTest, SelfCalibrationDoesNotStoreWhatACancelledCalibrationLef
   EXPECT_EQ(larx().getTrim(), trim);
 }
 
+TEST_F(tLarxManagerTest, EachSelfCalibrationStepEndsWithAFurtherReadingOfTheLastChannel) {
+  start(nSim::kPXILarB);
+  u32 acquisitions = 0;
+  board->watchBus([&](const nSim::tAccess& access) {
+    const bool isStart = access.isWrite && access.target == nSim::tAccess::kTimingRegister &&
+                         access.index == nSim::kAIDirectCommand && (access.value & 1) != 0;
+    if (isStart) ++acquisitions;
+  });
+  manager->selfCalibrate(status);
+  board->watchBus(nullptr);
+  EXPECT_TRUE(isClean(status));
+  // Two passes over six offset steps and two gain steps, each reading the four inputs and then the last once more; the
+  // board takes the last input's new constant only with that reading.
+  EXPECT_EQ(acquisitions, 2 * (6 + 2) * (4 + 1));
+}
+
 TEST_F(tLarxManagerTest, ACommitNeedsTheLatestTryOfEveryAOPairToHaveSucceeded) {
   start(nSim::kPXILarA);
   open();
