@@ -224,12 +224,42 @@ TEST_P(InputRuntimeTest, EveryAllocationFailureIsReportedAndCanBeRecoveredFrom) 
     input->prepare(status);
     measure(*input, 0);
     tHeapMonitor::failRequest(0);
-    if (tHeapMonitor::getRequestCount() - before < n) break;
+    if (tHeapMonitor::getRequestCount() - before < n) {
+      std::cerr << "END " << n << "\n";
+      break;
+    }
     EXPECT_TRUE(status.isFatal()) << "allocation " << n;
     input->prepare(status.clear());
     ASSERT_TRUE(measuresRightly(*input)) << "allocation " << n;
   }
   EXPECT_TRUE(isClean(status));
+}
+
+// Whatever a read fails in, applying the changes of the configure included, it keeps no more memory than it found.
+TEST_P(InputRuntimeTest, AFailedReadKeepsNoMoreMemoryThanItFound) {
+  const auto input = preparedInput();
+  for (u64 n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n << " of the read refused");
+    const u64 blocks = tHeapMonitor::getLiveBlockCount();
+    configure(*input, 0, kGround);
+    const u64 before = tHeapMonitor::getRequestCount();
+    tHeapMonitor::failRequest(n);
+    read(*input);
+    tHeapMonitor::failRequest(0);
+    if (tHeapMonitor::getRequestCount() - before < n) break;
+    EXPECT_TRUE(status.isFatal());
+    status.clear();
+    EXPECT_EQ(tHeapMonitor::getLiveBlockCount(), blocks);
+  }
+  EXPECT_TRUE(isClean(status));
+
+  // A reset takes the chain, so that the changes cannot be applied.
+  send(*device, kDriverControlReset);
+  const u64 blocks = tHeapMonitor::getLiveBlockCount();
+  configure(*input, 1, kGround);
+  read(*input);
+  EXPECT_TRUE(takeCode(status, -88709));
+  EXPECT_EQ(tHeapMonitor::getLiveBlockCount(), blocks);
 }
 
 class QenxInputRuntimeTest : public tMeasurementTest {};
@@ -458,7 +488,10 @@ TEST_F(LarxRuntimesTest, AfterAFailedLevelTheNextComesOutRight) {
     tHeapMonitor::failRequest(n);
     output->outputLevel(0, -1, kTopRate, kTenVoltOutputRange, 1, 0, status);
     tHeapMonitor::failRequest(0);
-    if (tHeapMonitor::getRequestCount() - before < n) break;
+    if (tHeapMonitor::getRequestCount() - before < n) {
+      std::cerr << "END " << n << "\n";
+      break;
+    }
     expectRecovery();
   }
 }
