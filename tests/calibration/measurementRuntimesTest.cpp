@@ -139,29 +139,29 @@ TEST_P(InputRuntimeTest, SamplesAtEachRateAndCountAfterLettingTheInputSettle) {
 TEST_P(InputRuntimeTest, RefusesMisuseWithoutTouchingTheBoard) {
   const auto input = createInput();
   configure(*input, 0);
-  EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+  EXPECT_TRUE(takeCode(status, -223001));
   read(*input);
-  EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+  EXPECT_TRUE(takeCode(status, -223001));
 
   input->prepare(status);
   const u64 accesses = board->getAccessCount();
   configure(*input, GetParam().inputCount);
-  EXPECT_TRUE(takeCode(status, kErrorBadParameter));
+  EXPECT_TRUE(takeCode(status, -223002));
   for (const f64 rate : {0.0, -kRate, kNaN, std::numeric_limits<f64>::infinity()}) {
     configure(*input, 0, kInput, rate);
-    EXPECT_TRUE(takeCode(status, kErrorBadParameter)) << rate;
+    EXPECT_TRUE(takeCode(status, -223002)) << rate;
   }
   read(*input);
-  EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+  EXPECT_TRUE(takeCode(status, -223000));
   configure(*input, 0);
   read(*input, kCount - 1);
-  EXPECT_TRUE(takeCode(status, kErrorBadParameter));
+  EXPECT_TRUE(takeCode(status, -223002));
   EXPECT_EQ(board->getAccessCount(), accesses);
 }
 
 TEST_P(InputRuntimeTest, AFailedReadLeavesTheChainIdleAndFitForTheNext) {
   const auto input = preparedInput();
-  const std::pair<tFault, i32> cases[] = {{tFault::kInputOverrun, kErrorInputOverrun},
+  const std::pair<tFault, i32> cases[] = {{tFault::kInputOverrun, -200361},
                                           {tFault::kStalledClock, nKTFEN100::kErrorStreamTimedOut},
                                           {tFault::kNeverFinishes, nKTFEN100::kErrorStreamTimedOut}};
   for (const auto& [fault, code] : cases) {
@@ -178,11 +178,11 @@ TEST_P(InputRuntimeTest, TwoRuntimesTakeTurnsAndEachWritesItsTimingAnew) {
   const auto first = preparedInput();
   EXPECT_TRUE(measuresRightly(*first));
   const auto second = preparedInput();
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   second->prepare(status);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   measure(*second, 0);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
 
   first->unprepare(status);
   EXPECT_TRUE(measuresRightly(*second));
@@ -212,7 +212,7 @@ TEST_P(InputRuntimeTest, OnlyAnExternalCalibrationMeasuresOverABadChecksum) {
     const auto input = createInput("", isExternal);
     input->prepare(status);
     measure(*input, 0);
-    EXPECT_TRUE(takeCode(status, isExternal ? 0 : kErrorEEPROMInvalid));
+    EXPECT_TRUE(takeCode(status, isExternal ? 0 : -200152));
   }
 }
 
@@ -305,7 +305,7 @@ TEST_F(QenxInputRuntimeTest, WithoutCapabilitiesItCannotBePrepared) {
   tQenxInput input("", tGUID(), nullptr, false, status);
   EXPECT_TRUE(takeCode(status, kErrorOutOfMemory));
   input.prepare(status);
-  EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+  EXPECT_TRUE(takeCode(status, -223001));
 }
 
 class LarxRuntimesTest : public tMeasurementTest {
@@ -443,18 +443,18 @@ TEST_F(LarxRuntimesTest, ARefusedLevelTouchesNothingAndSpoilsNoLaterPrepare) {
     runtime.outputLevel(channel, 1000, rate, kTenVoltOutputRange, 1, 0, status);
   };
   put(*output, 0, kTopRate);
-  EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+  EXPECT_TRUE(takeCode(status, -223001));
 
   output->prepare(status);
   const auto rival = prepared<tLarxOutput>();
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   const u64 accesses = larx.getAccessCount();
   put(*rival, 0, kTopRate);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   const std::pair<u32, f64> cases[] = {{0, 999.9}, {0, 204800.1}, {0, kNaN}, {2, kTopRate}};
   for (const auto& [channel, rate] : cases) {
     put(*output, channel, rate);
-    EXPECT_TRUE(takeCode(status, kErrorUnexpected)) << channel << " at " << rate;
+    EXPECT_TRUE(takeCode(status, -223000)) << channel << " at " << rate;
   }
   EXPECT_EQ(larx.getAccessCount(), accesses);
 

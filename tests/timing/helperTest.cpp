@@ -197,7 +197,7 @@ TEST_F(TimingHelper, ASelectorOfTheOtherSideOrAFifthStrobeIsRefused) {
   };
   for (const auto& [operation, line] : refusals) {
     operation(helper, status);
-    EXPECT_TRUE(takeCode(status, kErrorBadParameter, kHelperOrigin, line));
+    EXPECT_TRUE(takeCode(status, -223002, kHelperOrigin, line));
   }
   EXPECT_EQ(takeSequence(), "");
 }
