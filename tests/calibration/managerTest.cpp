@@ -333,7 +333,7 @@ TEST_P(tEitherManagerTest, AFailedAllocationInOpeningIsReportedAndLeavesItUsable
     const bool hasFailed = tHeapMonitor::getRequestCount() - before >= n;
     tHeapMonitor::failRequest(0);
     if (!hasFailed) break;
-    ASSERT_TRUE(takeCode(status, kErrorOutOfMemory)) << "request " << n;
+    ASSERT_TRUE(takeCode(status, -50352)) << "request " << n;
 
     manager = broker->acquireCalibrationManager(status);
     close(kCommit);

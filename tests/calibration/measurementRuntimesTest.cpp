@@ -196,7 +196,7 @@ TEST_P(InputRuntimeTest, CanBePreparedAgainAfterAResetTookItsChain) {
   send(*device, kDriverControlReset);
   ASSERT_TRUE(isClean(status));
   measure(*input, 0);
-  EXPECT_TRUE(takeCode(status, nKTWUL100::kErrorResourceGone));
+  EXPECT_TRUE(takeCode(status, -88709));
   input->unprepare(status);
   input->prepare(status);
   EXPECT_TRUE(measuresRightly(*input));
@@ -303,7 +303,7 @@ TEST_F(QenxInputRuntimeTest, RoundsTheTuningWordUpTheFilterDelayToTheNearestAndO
 
 TEST_F(QenxInputRuntimeTest, WithoutCapabilitiesItCannotBePrepared) {
   tQenxInput input("", tGUID(), nullptr, false, status);
-  EXPECT_TRUE(takeCode(status, kErrorOutOfMemory));
+  EXPECT_TRUE(takeCode(status, -50352));
   input.prepare(status);
   EXPECT_TRUE(takeCode(status, -223001));
 }

@@ -185,7 +185,7 @@ TEST_F(TimingHelper, WithoutADeviceEveryOperationSaysSo) {
   steps.push_back({call<&tTKRHelper::setAIRegister8Bit13>(), "the interrupt check's halt"});
   for (const tStep& step : steps) {
     step.operation(orphansHelper, status);
-    EXPECT_TRUE(takeCode(status, kErrorDeviceNotFound)) << step.sequence;
+    EXPECT_TRUE(takeCode(status, -50002)) << step.sequence;
   }
 }
 
@@ -224,7 +224,7 @@ TEST_F(TimingHelper, AGroupThatStaysHeldTimesOutAndLeavesTheOtherFree) {
   ASSERT_TRUE(chip.secondGroupLock.acquire(&status));
   std::thread([&] { helper.writeAODirectWordWithGroupLock(6, 0, 1, status); }).join();
   chip.secondGroupLock.release();
-  EXPECT_TRUE(takeCode(status, kErrorNotAllowedNow));
+  EXPECT_TRUE(takeCode(status, -50006));
   EXPECT_EQ(takeSequence(), "");
 
   ASSERT_TRUE(chip.firstGroupLock.acquire(&status, 0));
