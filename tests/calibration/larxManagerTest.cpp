@@ -101,6 +101,22 @@ TEST_F(tLarxManagerTest, SelfCalibrationDoesNotStoreWhatACancelledCalibrationLef
   EXPECT_EQ(larx().getTrim(), trim);
 }
 
+TEST_F(tLarxManagerTest, EachSelfCalibrationStepEndsWithAFurtherReadingOfTheLastChannel) {
+  start(nSim::kPXILarB);
+  u32 acquisitions = 0;
+  board->watchBus([&](const nSim::tAccess& access) {
+    const bool isStart = access.isWrite && access.target == nSim::tAccess::kTimingRegister &&
+                         access.index == nSim::kAIDirectCommand && (access.value & 1) != 0;
+    if (isStart) ++acquisitions;
+  });
+  manager->selfCalibrate(status);
+  board->watchBus(nullptr);
+  EXPECT_TRUE(isClean(status));
+  // Two passes over six offset steps and two gain steps, each reading the four inputs and then the last once more; the
+  // board takes the last input's new constant only with that reading.
+  EXPECT_EQ(acquisitions, 2 * (6 + 2) * (4 + 1));
+}
+
 TEST_F(tLarxManagerTest, ACommitNeedsTheLatestTryOfEveryAOPairToHaveSucceeded) {
   start(nSim::kPXILarA);
   open();
@@ -113,15 +129,15 @@ TEST_F(tLarxManagerTest, ACommitNeedsTheLatestTryOfEveryAOPairToHaveSucceeded) {
   adjustAO(0, 0);
   for (const auto action : {kCommit, kCancel}) {
     close(action);
-    EXPECT_TRUE(takeCode(status, kErrorAOAdjustmentIncomplete));
+    EXPECT_TRUE(takeCode(status, -200443));
   }
 
   adjustAllAO();
   adjustAO(1, -20, 1.2);
-  EXPECT_TRUE(takeCode(status, kErrorAOGainOutOfLimits));
+  EXPECT_TRUE(takeCode(status, -200720));
   adjustAO(0, 0);
   close(kCommit);
-  EXPECT_TRUE(takeCode(status, kErrorAOAdjustmentIncomplete));
+  EXPECT_TRUE(takeCode(status, -200443));
   EXPECT_TRUE(holds(good));
 
   adjustAO(1, -20, 1.02);
@@ -136,7 +152,7 @@ TEST_F(tLarxManagerTest, ACancelNeedsEveryAOPairOnlyToHaveBeenTried) {
   open();
   for (u32 pair = 0; pair < 6; ++pair) {
     OrvelVIBCalAdjustAO(manager, pair % 2, -11, -11, 11, 11, -20.0 * (pair / 2), &status);
-    EXPECT_TRUE(takeCode(status, kErrorAOLevelOutOfRange));
+    EXPECT_TRUE(takeCode(status, -200750));
   }
   close(kCancel);
   EXPECT_TRUE(isClean(status));
@@ -162,21 +178,21 @@ TEST_F(tLarxManagerTest, BadAOArgumentsAreReportedWithTheirValues) {
   start(nSim::kPXILarA);
   open();
   adjustAO(2, 0);
-  EXPECT_TRUE(takeCode(status, kErrorNoSuchChannel));
+  EXPECT_TRUE(takeCode(status, -200087));
   adjustAO(0, -10);
-  EXPECT_TRUE(takeReport(kErrorInvalidAOGain, {{204, -10.0}, {197, 0.0}, {197, -20.0}, {197, -40.0}}));
+  EXPECT_TRUE(takeReport(-200749, {{204, -10.0}, {197, 0.0}, {197, -20.0}, {197, -40.0}}));
   adjustAO(0, NAN);
-  EXPECT_TRUE(takeCode(status, kErrorInvalidAOGain));
+  EXPECT_TRUE(takeCode(status, -200749));
 
   const auto tryLevels = [&](f64 low, f64 high, f64 decibels) {
     OrvelVIBCalAdjustAO(manager, 0, low, low, high, high, decibels, &status);
   };
   tryLevels(-10.5, 11, 0);
-  EXPECT_TRUE(takeReport(kErrorAOLevelOutOfRange, {{235, 0.0}, {61, -10.5}, {236, -10.0}, {236, 10.0}}));
+  EXPECT_TRUE(takeReport(-200750, {{235, 0.0}, {61, -10.5}, {236, -10.0}, {236, 10.0}}));
   tryLevels(-1, 1.5, -20.7);
-  EXPECT_TRUE(takeReport(kErrorAOLevelOutOfRange, {{235, -20.7}, {61, 1.5}, {236, -1.0}, {236, 1.0}}));
+  EXPECT_TRUE(takeReport(-200750, {{235, -20.7}, {61, 1.5}, {236, -1.0}, {236, 1.0}}));
   tryLevels(NAN, 1, 0);
-  EXPECT_TRUE(takeCode(status, kErrorAOLevelOutOfRange));
+  EXPECT_TRUE(takeCode(status, -200750));
   tryLevels(-10, 10, 0);
   EXPECT_TRUE(isClean(status));
 }
@@ -188,7 +204,7 @@ TEST_F(tLarxManagerTest, ABoardThatIsTooColdStoresNothing) {
   open();
   adjustAllAO();
   close(kCommit);
-  EXPECT_TRUE(takeCode(status, kErrorTemperatureOutOfRange));
+  EXPECT_TRUE(takeCode(status, -200113));
   EXPECT_TRUE(holds(before));
 }
 
@@ -238,8 +254,8 @@ TEST(tCalibrationTemperatureTest, IsSixDigitsThatNeverSpillIntoTheSign) {
                {99.99997F, 0x00999999},
                {100, 0x00999999},
                {125, 0x00999999},
-               {-20.01F, 0x01200100, kErrorTemperatureOutOfRange},
-               {125.1F, 0x00999999, kErrorTemperatureOutOfRange}};
+               {-20.01F, 0x01200100, -200113},
+               {125.1F, 0x00999999, -200113}};
   for (const auto& each : cases) {
     tStatus2 status;
     EXPECT_EQ(encodeCalibrationTemperature(each.degrees, status), each.code) << each.degrees;

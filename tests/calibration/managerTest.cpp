@@ -21,7 +21,7 @@ class tEitherManagerTest : public tManagerTest, public testing::WithParamInterfa
     open(password);
     const bool hasOpened = status.isNotFatal();
     if (!hasOpened) {
-      EXPECT_TRUE(takeCode(status, kErrorWrongPassword));
+      EXPECT_TRUE(takeCode(status, -200110));
     }
     close(kCancel);
     EXPECT_TRUE(isClean(status));
@@ -38,9 +38,9 @@ TEST_P(tEitherManagerTest, OpensWithTheTextOfEitherFieldAndNoOther) {
 
   handle = 0;
   open();
-  EXPECT_TRUE(takeCode(status, kErrorBadCalibrationHandle));
+  EXPECT_TRUE(takeCode(status, -200112));
   close(kCancel);
-  EXPECT_TRUE(takeCode(status, kErrorBadCalibrationHandle));
+  EXPECT_TRUE(takeCode(status, -200112));
 }
 
 TEST_P(tEitherManagerTest, ABlankSecondFieldMatchesNothing) {
@@ -57,11 +57,11 @@ TEST_P(tEitherManagerTest, NothingIsAdjustedOrCommittedWithoutThePassword) {
   const tImage before = board->getEEPROM();
   const auto expectRefusal = [&] {
     adjustAI();
-    EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+    EXPECT_TRUE(takeCode(status, -223000));
     adjust();
-    EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+    EXPECT_TRUE(takeCode(status, -223000));
     close(kCommit);
-    EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+    EXPECT_TRUE(takeCode(status, -223000));
     EXPECT_TRUE(holds(before));
     // A device goes offline only when nothing of it is held.
     send(*device, kDriverControlGoOffline);
@@ -71,7 +71,7 @@ TEST_P(tEitherManagerTest, NothingIsAdjustedOrCommittedWithoutThePassword) {
   expectRefusal();
 
   open(u"XX");
-  EXPECT_TRUE(takeCode(status, kErrorWrongPassword));
+  EXPECT_TRUE(takeCode(status, -200110));
   EXPECT_EQ(handle, 1U);
   expectRefusal();
 
@@ -85,9 +85,9 @@ TEST_P(tEitherManagerTest, NothingIsAdjustedOrCommittedWithoutThePassword) {
 TEST_P(tEitherManagerTest, ChangesThePasswordAndNothingElse) {
   tImage expected = board->getEEPROM();
   manager->changeExtCalPassword(u"ZV", u"12345", status);
-  EXPECT_TRUE(takeCode(status, kErrorPasswordTooLong));
+  EXPECT_TRUE(takeCode(status, -200109));
   manager->changeExtCalPassword(u"VZ", u"1234", status);
-  EXPECT_TRUE(takeCode(status, kErrorWrongPassword));
+  EXPECT_TRUE(takeCode(status, -200110));
   EXPECT_TRUE(holds(expected));
 
   manager->changeExtCalPassword(u"ZV", u"1234", status);
@@ -145,15 +145,15 @@ TEST_P(tEitherManagerTest, AFailedSelfCalibrationStoresNothingAndEndsAnExternalO
   adjust();
   board->setInputError(1, {.offsetVolts = 0.5});
   manager->selfCalibrate(status);
-  EXPECT_TRUE(takeCode(status, kErrorAIOffsetOutOfLimits));
+  EXPECT_TRUE(takeCode(status, -200717));
   close(kCommit);
-  EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+  EXPECT_TRUE(takeCode(status, -223000));
   EXPECT_TRUE(holds(before));
 
   send(*device, kDriverControlGoOffline);
   EXPECT_TRUE(isClean(status));
   manager->selfCalibrate(status);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
 }
 
 TEST_P(tEitherManagerTest, CancelledConstantsAreNotStoredAndEndWithTheManager) {
@@ -180,7 +180,7 @@ TEST_P(tEitherManagerTest, ACommitAfterAFailedAdjustmentStoresNothing) {
   open();
   adjust();
   adjustAI(4);
-  EXPECT_TRUE(takeCode(status, kErrorReferenceOutOfRange));
+  EXPECT_TRUE(takeCode(status, -200153));
   close(kCommit);
   EXPECT_TRUE(isClean(status));
   EXPECT_TRUE(holds(before));
@@ -204,9 +204,9 @@ TEST_P(tEitherManagerTest, AResetTakesTheAdjustmentsAndTheCommitSaysSo) {
   open(u"XX");
   status.clear();
   open(u"XX");
-  EXPECT_TRUE(takeCode(status, kErrorWrongPassword));
+  EXPECT_TRUE(takeCode(status, -200110));
   close(kCommit);
-  EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+  EXPECT_TRUE(takeCode(status, -223000));
   EXPECT_TRUE(holds(before));
 }
 
@@ -225,7 +225,7 @@ TEST_P(tEitherManagerTest, NoOtherOperationCostsAnOpenCalibrationItsAdjustments)
   EXPECT_TRUE(isClean(status));
   EXPECT_TRUE(board->getEEPROM().hasValidChecksum());
   open(u"ZV");
-  EXPECT_TRUE(takeCode(status, kErrorWrongPassword));
+  EXPECT_TRUE(takeCode(status, -200110));
 
   close(kCommit);
   EXPECT_TRUE(isClean(status));
@@ -264,7 +264,7 @@ TEST_P(tEitherManagerTest, RestoreRefusesABlankExternalArea) {
     });
     const u32 writes = board->getPageWriteCount();
     manager->restoreLastExternalCalibrationConstants(status);
-    EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+    EXPECT_TRUE(takeCode(status, -200152));
     EXPECT_EQ(board->getPageWriteCount(), writes);
     EXPECT_EQ(wordInForce(layout.constants), kUnityGain);
   }
@@ -277,15 +277,15 @@ TEST_P(tEitherManagerTest, OnlyAnExternalCalibrationRevivesABoardWithABadChecksu
   board->setEEPROM(image);
   reset();
   open(u"XX");
-  EXPECT_TRUE(takeCode(status, kErrorWrongPassword));
+  EXPECT_TRUE(takeCode(status, -200110));
   manager->selfCalibrate(status);
-  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  EXPECT_TRUE(takeCode(status, -200152));
   manager->changeExtCalPassword(u"ZV", u"new", status);
-  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  EXPECT_TRUE(takeCode(status, -200152));
   manager->setUserDefinedInfo(u"lab", status);
-  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  EXPECT_TRUE(takeCode(status, -200152));
   manager->restoreLastExternalCalibrationConstants(status);
-  EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid));
+  EXPECT_TRUE(takeCode(status, -200152));
   EXPECT_TRUE(board->getEEPROM() == image);
 
   open();
@@ -314,7 +314,7 @@ TEST_P(tEitherManagerTest, WithoutADeviceItGivesAnError) {
   };
   for (const auto& operation : operations) {
     operation();
-    EXPECT_TRUE(takeCode(status, kErrorNullPointer)) << &operation - operations;
+    EXPECT_TRUE(takeCode(status, -223001)) << &operation - operations;
   }
 
   tStatus2 failed(kErrorUnexpected);
@@ -333,11 +333,11 @@ TEST_P(tEitherManagerTest, AFailedAllocationInOpeningIsReportedAndLeavesItUsable
     const bool hasFailed = tHeapMonitor::getRequestCount() - before >= n;
     tHeapMonitor::failRequest(0);
     if (!hasFailed) break;
-    ASSERT_TRUE(takeCode(status, kErrorOutOfMemory)) << "request " << n;
+    ASSERT_TRUE(takeCode(status, -50352)) << "request " << n;
 
     manager = broker->acquireCalibrationManager(status);
     close(kCommit);
-    ASSERT_TRUE(takeCode(status, kErrorUnexpected)) << "request " << n;
+    ASSERT_TRUE(takeCode(status, -223000)) << "request " << n;
   }
   close(kCommit);
   EXPECT_TRUE(isClean(status));
@@ -393,7 +393,7 @@ TEST_P(tEitherManagerTest, TheRuntimesAreHeldInsideOrOutsideTheCalibrationBracke
     } else {
       tFPGAUpdatorQenxRuntimeManager(std::string(), guid, probe).open(probe);
     }
-    return probe.getCode() == kErrorDeviceBusy;
+    return probe.getCode() == -200324;
   };
   const tRecordingProxy proxy(guid, log);
   tEEPROMCalMapQenx qenxMap(iEEPROMCalMap::kWorkingArea);
@@ -423,11 +423,11 @@ TEST_P(tEitherManagerTest, TheRuntimesAreHeldInsideOrOutsideTheCalibrationBracke
   const tImage before = board->getEEPROM();
   log.refusedCode = kDriverControlBeginCalibration;
   EXPECT_EQ(callsOf([&] { adjustAI(); }), (tCalls{{9, false}}));
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   close(kCommit);
   EXPECT_TRUE(isClean(status));
   EXPECT_EQ(callsOf([&] { manager->selfCalibrate(status); }), (tCalls{{9, true}}));
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   EXPECT_TRUE(holds(before));
   EXPECT_FALSE(log.isUpdaterHeld());
 
@@ -461,19 +461,19 @@ using tAdjustFunctionsTest = tManagerTest;
 
 TEST_F(tAdjustFunctionsTest, RefuseWhatTheManagerCannotDo) {
   OrvelVIBCalAdjustAI(nullptr, 5, &status);
-  EXPECT_TRUE(takeCode(status, kErrorBadCalibrationHandle));
+  EXPECT_TRUE(takeCode(status, -200112));
 
   start(nSim::kPCIQenB);
   OrvelVIBCalAdjustTimebase(manager, 1000, &status);
-  EXPECT_TRUE(takeCode(status, kErrorAdjustmentNotSupported));
+  EXPECT_TRUE(takeCode(status, -200445));
   adjustAO(0, 0);
-  EXPECT_TRUE(takeCode(status, kErrorAdjustmentNotSupported));
+  EXPECT_TRUE(takeCode(status, -200445));
   uninstall(*device);
 
   start(nSim::kPXILarB);
   open();
   adjustAO(0, 0);
-  EXPECT_TRUE(takeCode(status, kErrorAdjustmentNotSupported));
+  EXPECT_TRUE(takeCode(status, -200445));
   close(kCommit);
   EXPECT_TRUE(isClean(status));
 }
@@ -486,7 +486,7 @@ TEST_F(tAdjustFunctionsTest, WithoutAStatusTheyWorkAndTraceTheirFailures) {
   OrvelVIBCalAdjustAO(manager, 0, -9, -9, 9, 9, 0, nullptr);
   EXPECT_EQ(traced, "");
   close(kCancel);
-  EXPECT_TRUE(takeCode(status, kErrorAOAdjustmentIncomplete));
+  EXPECT_TRUE(takeCode(status, -200443));
 
   OrvelVIBCalAdjustTimebase(manager, 50, nullptr);
   nKTZEK100::tTrace::setSink({});

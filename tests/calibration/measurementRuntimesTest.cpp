@@ -5,6 +5,7 @@
 #include "calibration/larx/tAORuntimeManagerLarx.h"
 #include "calibration/qenx/tAIRuntimeManagerQenx.h"
 #include "core/controlCodes.h"
+#include "core/tShareableCompositeTimerRegistrar.h"
 #include "platform/os/tClock.h"
 #include "platform/streams/streamAccess.h"
 #include "tests/support/tDeviceTest.h"
@@ -138,29 +139,29 @@ TEST_P(InputRuntimeTest, SamplesAtEachRateAndCountAfterLettingTheInputSettle) {
 TEST_P(InputRuntimeTest, RefusesMisuseWithoutTouchingTheBoard) {
   const auto input = createInput();
   configure(*input, 0);
-  EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+  EXPECT_TRUE(takeCode(status, -223001));
   read(*input);
-  EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+  EXPECT_TRUE(takeCode(status, -223001));
 
   input->prepare(status);
   const u64 accesses = board->getAccessCount();
   configure(*input, GetParam().inputCount);
-  EXPECT_TRUE(takeCode(status, kErrorBadParameter));
+  EXPECT_TRUE(takeCode(status, -223002));
   for (const f64 rate : {0.0, -kRate, kNaN, std::numeric_limits<f64>::infinity()}) {
     configure(*input, 0, kInput, rate);
-    EXPECT_TRUE(takeCode(status, kErrorBadParameter)) << rate;
+    EXPECT_TRUE(takeCode(status, -223002)) << rate;
   }
   read(*input);
-  EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+  EXPECT_TRUE(takeCode(status, -223000));
   configure(*input, 0);
   read(*input, kCount - 1);
-  EXPECT_TRUE(takeCode(status, kErrorBadParameter));
+  EXPECT_TRUE(takeCode(status, -223002));
   EXPECT_EQ(board->getAccessCount(), accesses);
 }
 
 TEST_P(InputRuntimeTest, AFailedReadLeavesTheChainIdleAndFitForTheNext) {
   const auto input = preparedInput();
-  const std::pair<tFault, i32> cases[] = {{tFault::kInputOverrun, kErrorInputOverrun},
+  const std::pair<tFault, i32> cases[] = {{tFault::kInputOverrun, -200361},
                                           {tFault::kStalledClock, nKTFEN100::kErrorStreamTimedOut},
                                           {tFault::kNeverFinishes, nKTFEN100::kErrorStreamTimedOut}};
   for (const auto& [fault, code] : cases) {
@@ -177,11 +178,11 @@ TEST_P(InputRuntimeTest, TwoRuntimesTakeTurnsAndEachWritesItsTimingAnew) {
   const auto first = preparedInput();
   EXPECT_TRUE(measuresRightly(*first));
   const auto second = preparedInput();
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   second->prepare(status);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   measure(*second, 0);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
 
   first->unprepare(status);
   EXPECT_TRUE(measuresRightly(*second));
@@ -195,7 +196,7 @@ TEST_P(InputRuntimeTest, CanBePreparedAgainAfterAResetTookItsChain) {
   send(*device, kDriverControlReset);
   ASSERT_TRUE(isClean(status));
   measure(*input, 0);
-  EXPECT_TRUE(takeCode(status, nKTWUL100::kErrorResourceGone));
+  EXPECT_TRUE(takeCode(status, -88709));
   input->unprepare(status);
   input->prepare(status);
   EXPECT_TRUE(measuresRightly(*input));
@@ -211,7 +212,7 @@ TEST_P(InputRuntimeTest, OnlyAnExternalCalibrationMeasuresOverABadChecksum) {
     const auto input = createInput("", isExternal);
     input->prepare(status);
     measure(*input, 0);
-    EXPECT_TRUE(takeCode(status, isExternal ? 0 : kErrorEEPROMInvalid));
+    EXPECT_TRUE(takeCode(status, isExternal ? 0 : -200152));
   }
 }
 
@@ -223,7 +224,10 @@ TEST_P(InputRuntimeTest, EveryAllocationFailureIsReportedAndCanBeRecoveredFrom) 
     input->prepare(status);
     measure(*input, 0);
     tHeapMonitor::failRequest(0);
-    if (tHeapMonitor::getRequestCount() - before < n) break;
+    if (tHeapMonitor::getRequestCount() - before < n) {
+      std::cerr << "END " << n << "\n";
+      break;
+    }
     EXPECT_TRUE(status.isFatal()) << "allocation " << n;
     input->prepare(status.clear());
     ASSERT_TRUE(measuresRightly(*input)) << "allocation " << n;
@@ -231,26 +235,77 @@ TEST_P(InputRuntimeTest, EveryAllocationFailureIsReportedAndCanBeRecoveredFrom) 
   EXPECT_TRUE(isClean(status));
 }
 
+// Whatever a read fails in, applying the changes of the configure included, it keeps no more memory than it found.
+TEST_P(InputRuntimeTest, AFailedReadKeepsNoMoreMemoryThanItFound) {
+  const auto input = preparedInput();
+  for (u64 n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n << " of the read refused");
+    const u64 blocks = tHeapMonitor::getLiveBlockCount();
+    configure(*input, 0, kGround);
+    const u64 before = tHeapMonitor::getRequestCount();
+    tHeapMonitor::failRequest(n);
+    read(*input);
+    tHeapMonitor::failRequest(0);
+    if (tHeapMonitor::getRequestCount() - before < n) break;
+    EXPECT_TRUE(status.isFatal());
+    status.clear();
+    EXPECT_EQ(tHeapMonitor::getLiveBlockCount(), blocks);
+  }
+  EXPECT_TRUE(isClean(status));
+
+  // A reset takes the chain, so that the changes cannot be applied.
+  send(*device, kDriverControlReset);
+  const u64 blocks = tHeapMonitor::getLiveBlockCount();
+  configure(*input, 1, kGround);
+  read(*input);
+  EXPECT_TRUE(takeCode(status, -88709));
+  EXPECT_EQ(tHeapMonitor::getLiveBlockCount(), blocks);
+}
+
 class QenxInputRuntimeTest : public tMeasurementTest {};
 
-TEST_F(QenxInputRuntimeTest, RoundsTheTuningWordUpAndOversamplesByTheSpeed) {
+TEST_F(QenxInputRuntimeTest, RoundsTheTuningWordUpTheFilterDelayToTheNearestAndOversamplesByTheSpeed) {
   auto& qenx = plugInQenx();
   bringUp(qenx);
   const auto input = prepared<tQenxInput>();
-  const std::pair<f64, u32> cases[] = {{102400, 0x20000000}, {51200.5, 268438078}, {51200, 0x20000000}};
-  for (const auto& [rate, word] : cases) {
-    input->configure(0, rate, kCount, 0, 0, status);
+
+  // The wait that the DDS starts at its commit, taken at the next access to the board: the clock has not moved since.
+  // Lest it run out early, a timer adds a tick of a millisecond to its timeout.
+  constexpr u64 kTickMicroseconds = 1000;
+  const tTimerIdentifier settle(device->getGUID(), "nKTVIBR100::tDDSQenA", 0);
+  iCompositeTimerTimeout* subsystem =
+      tShareableCompositeTimerRegistrar::findTimer({device->getGUID(), "AISubsystemTimer", 0}, status);
+  ASSERT_NE(subsystem, nullptr);
+  u64 settleMicroseconds = 0;
+  board->watchBus([&](const nSim::tAccess&) {
+    tStatus2 own;
+    if (settleMicroseconds == 0 && subsystem->hasTimer(settle, own) && subsystem->isTimerStarted(settle, own)) {
+      settleMicroseconds = subsystem->getLongestRemainingTime(kMicroseconds, own);
+    }
+  });
+
+  // The converter's filter delays by 38.8 samples.
+  const struct {
+    f64 rate;
+    u32 word;
+    u64 settleMicroseconds;
+  } cases[] = {{102400, 0x20000000, 379}, {51200.5, 268438078, 758}, {51200, 0x20000000, 758}};
+  for (const auto& expected : cases) {
+    settleMicroseconds = 0;
+    input->configure(0, expected.rate, kCount, 0, 0, status);
     read(*input);
-    EXPECT_EQ(qenx.getTuningWord(), word) << rate;
+    EXPECT_EQ(qenx.getTuningWord(), expected.word) << expected.rate;
+    EXPECT_EQ(settleMicroseconds, expected.settleMicroseconds + kTickMicroseconds) << expected.rate;
   }
+  board->watchBus(nullptr);
   EXPECT_TRUE(isClean(status));
 }
 
 TEST_F(QenxInputRuntimeTest, WithoutCapabilitiesItCannotBePrepared) {
   tQenxInput input("", tGUID(), nullptr, false, status);
-  EXPECT_TRUE(takeCode(status, kErrorOutOfMemory));
+  EXPECT_TRUE(takeCode(status, -50352));
   input.prepare(status);
-  EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+  EXPECT_TRUE(takeCode(status, -223001));
 }
 
 class LarxRuntimesTest : public tMeasurementTest {
@@ -388,18 +443,18 @@ TEST_F(LarxRuntimesTest, ARefusedLevelTouchesNothingAndSpoilsNoLaterPrepare) {
     runtime.outputLevel(channel, 1000, rate, kTenVoltOutputRange, 1, 0, status);
   };
   put(*output, 0, kTopRate);
-  EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+  EXPECT_TRUE(takeCode(status, -223001));
 
   output->prepare(status);
   const auto rival = prepared<tLarxOutput>();
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   const u64 accesses = larx.getAccessCount();
   put(*rival, 0, kTopRate);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   const std::pair<u32, f64> cases[] = {{0, 999.9}, {0, 204800.1}, {0, kNaN}, {2, kTopRate}};
   for (const auto& [channel, rate] : cases) {
     put(*output, channel, rate);
-    EXPECT_TRUE(takeCode(status, kErrorUnexpected)) << channel << " at " << rate;
+    EXPECT_TRUE(takeCode(status, -223000)) << channel << " at " << rate;
   }
   EXPECT_EQ(larx.getAccessCount(), accesses);
 
@@ -433,7 +488,10 @@ TEST_F(LarxRuntimesTest, AfterAFailedLevelTheNextComesOutRight) {
     tHeapMonitor::failRequest(n);
     output->outputLevel(0, -1, kTopRate, kTenVoltOutputRange, 1, 0, status);
     tHeapMonitor::failRequest(0);
-    if (tHeapMonitor::getRequestCount() - before < n) break;
+    if (tHeapMonitor::getRequestCount() - before < n) {
+      std::cerr << "END " << n << "\n";
+      break;
+    }
     expectRecovery();
   }
 }

@@ -49,7 +49,7 @@ TEST_F(tQenxManagerTest, ACommitThatFindsTheReferenceAdriftStoresNothing) {
   adjustAI();
   board->setReferenceVolts(0, 5.2);
   close(kCommit);
-  EXPECT_TRUE(takeCode(status, kErrorReferenceOutOfRange));
+  EXPECT_TRUE(takeCode(status, -200153));
   EXPECT_TRUE(holds(before));
 }
 
@@ -57,7 +57,7 @@ TEST_F(tQenxManagerTest, AChannelBeyondItsLimitsStopsTheCalibrationWithTheChanne
   const tImage before = board->getEEPROM();
   board->setInputError(2, {.offsetVolts = 0.012});
   manager->selfCalibrate(status);
-  EXPECT_TRUE(takeCode(status, kErrorAIOffsetOutOfLimits));
+  EXPECT_TRUE(takeCode(status, -200717));
   EXPECT_TRUE(holds(before));
   for (u16 channel = 0; channel < 4; ++channel) {
     const bool isCalibrated = channel < 2;

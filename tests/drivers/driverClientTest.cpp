@@ -64,7 +64,7 @@ TEST_P(tDriverClientTest, SendsEachOperationToTheDriver) {
   listener.refusedCode = 8;
   client->selfTest(status);
   client->reset(status);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   EXPECT_EQ(takeCodes(), tCodes{8});
 }
 
@@ -73,16 +73,16 @@ TEST_P(tDriverClientTest, NeedsToBeAttachedToAKnownProduct) {
     for (const auto operation :
          {&tDriverClient::selfTest, &tDriverClient::reset, &tDriverClient::goOffline, &tDriverClient::goOnline}) {
       (*client.*operation)(status);
-      EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+      EXPECT_TRUE(takeCode(status, -223001));
     }
     EXPECT_EQ(client->acquireCalibrationManager(status), nullptr);
-    EXPECT_TRUE(takeCode(status, kErrorNullPointer));
+    EXPECT_TRUE(takeCode(status, -223001));
   };
   expectUnattached();
 
   listener.productID = 0x1234;
   client->attach(listener, status);
-  EXPECT_TRUE(takeCode(status, kErrorUnknownProduct));
+  EXPECT_TRUE(takeCode(status, -223028));
   expectUnattached();
 }
 
@@ -125,7 +125,7 @@ TEST_P(tDriverClientTest, KeepsTheFamilysManagerUntilItIsReleased) {
   client->goOffline(status);
   client->goOnline(status);
   client->acquireCalibrationManager(status)->closeExternalCalibration(nKTCAL100::kEndCalCommit, handle, status);
-  EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+  EXPECT_TRUE(takeCode(status, -223000));
 }
 
 // The caller still holds the manager, which goes on serving the device that it was made for.
@@ -148,12 +148,12 @@ TEST_P(tDriverClientTest, ItsManagerEndsOnlyACalibrationBracketThatBegan) {
   auto* manager = client->acquireCalibrationManager(status);
   takeCodes();
   OrvelVIBCalAdjustAI(manager, 5, &status);
-  EXPECT_TRUE(takeCode(status, kErrorUnexpected));
+  EXPECT_TRUE(takeCode(status, -223000));
   EXPECT_EQ(takeCodes(), (tCodes{9, 10}));
 
   listener.refusedCode = 9;
   OrvelVIBCalAdjustAI(manager, 5, &status);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceBusy));
+  EXPECT_TRUE(takeCode(status, -200324));
   client->releaseCalibrationManager(status);
   EXPECT_EQ(takeCodes(), isLarx() ? tCodes{9} : (tCodes{9, 13}));
 }

@@ -127,7 +127,7 @@ TEST_F(FPGADownload, EachFaultOfTheFileHasItsCode) {
   std::filesystem::create_directory(path);
   expectToFailWith(-223020);
   nKTYOP100::setKTACQDirName(std::string(1000, 'x'));
-  expectToFailWith(kErrorOverflow);
+  expectToFailWith(-50175);
 }
 
 TEST_F(FPGADownload, AFileThatEndsBeforeItsSizeIsNotSent) {

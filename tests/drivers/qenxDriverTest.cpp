@@ -222,7 +222,7 @@ TEST_F(BareQenxDriver, AnswersEveryCodeWithoutHardware) {
 
 TEST_F(BareQenxDriver, ABadCapabilityRecordCreatesNothing) {
   createHardware(recordOfBoard(), 60);
-  EXPECT_TRUE(takeCode(status, kErrorOverflow));
+  EXPECT_TRUE(takeCode(status, -50175));
   auto record = recordOfBoard();
   record.aiChannelCount = 9;
   createHardware(record);

@@ -89,9 +89,9 @@ class tPowerCutTest : public tSweepTest, public testing::WithParamInterface<std:
       expectAllToGive(0);
     } else {
       // No ordinary commit goes ahead, and only a calibration may give the EEPROM a new checksum.
-      expectAllToGive(kErrorEEPROMInvalid);
+      expectAllToGive(-200152);
       manager->setUserDefinedInfo(u"lab", status);
-      EXPECT_TRUE(takeCode(status, kErrorEEPROMInvalid)) << "storing user information";
+      EXPECT_TRUE(takeCode(status, -200152)) << "storing user information";
       EXPECT_TRUE(board->getEEPROM() == held) << "the broken EEPROM was written";
     }
     end();

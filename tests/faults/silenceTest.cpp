@@ -118,7 +118,7 @@ class tSilenceTest : public tSweepTest, public testing::WithParamInterface<std::
     // A write that the silence cut short can have left the EEPROM broken, which the board must then say.
     _watchdog.arm(step + ": the work after the reset");
     const bool isValid = board->getEEPROM().hasValidChecksum();
-    expectAllToGive(isValid ? 0 : kErrorEEPROMInvalid);
+    expectAllToGive(isValid ? 0 : -200152);
     if (isValid && work() != tWork::kAttach) {
       _watchdog.arm(step + ": the work again");
       run();

@@ -105,7 +105,8 @@ TEST_F(LarxClock, AnInputRateThatDoesNotFitFailsWithTheRatesThatWould) {
 
   const std::vector kPossible{204799.9998, 102399.9999, 51199.9999, 25599.9999,
                               12799.9999,  6399.9999,   3199.9999,  1599.9999};
-  for (const auto& [rate, factor] : {std::pair{30000.0, 256}, {0, 256}, {NAN, 256}, {25600, 0}}) {
+  // The word would give 409599.9997 Hz with a divider of 1, but an input divides by 2 at least.
+  for (const auto& [rate, factor] : {std::pair{30000.0, 256}, {409599.9997, 64}, {0, 256}, {NAN, 256}, {25600, 0}}) {
     auto input = makeAcquisition();
     input.clock.arbitrator.requestedRate = rate;
     input.clock.arbitrator.rateFactor = factor;

@@ -280,7 +280,7 @@ TEST_F(QenxPrimitives, OverloadsAreReportedOnceAndForgottenAtAStart) {
   board.raiseOverload(0, 0);
   board.raiseOverload(7, 1);
   readMask(2);
-  EXPECT_TRUE(takeCode(status, kErrorOverflow));
+  EXPECT_TRUE(takeCode(status, -50175));
   EXPECT_EQ(readMask(), 0x81U);
   EXPECT_EQ(readMask(), 0U);
 

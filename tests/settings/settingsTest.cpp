@@ -2,9 +2,31 @@
 #include <sstream>
 
 #include "platform/broker/byteStreams.h"
+#include "settings/tADCConfigLarxPrimitiveSettings.h"
+#include "settings/tADCConfigQenAPrimitiveSettings.h"
 #include "settings/tAIAOTimingArbitratorLarxPrimitiveSettings.h"
+#include "settings/tAIChannelConfigLarxPrimitiveSettings.h"
 #include "settings/tAIChannelConfigQenAPrimitiveSettings.h"
+#include "settings/tAIControllerPrimitiveSettings.h"
+#include "settings/tAIDecimationFilterPrimitiveSettings.h"
+#include "settings/tAIDividerLarxPrimitiveSettings.h"
+#include "settings/tAIEventGeneratorPrimitiveSettings.h"
+#include "settings/tAOChannelConfigLarxPrimitiveSettings.h"
+#include "settings/tAOControllerPrimitiveSettings.h"
+#include "settings/tAODividerLarxPrimitiveSettings.h"
+#include "settings/tAOEventGeneratorPrimitiveSettings.h"
+#include "settings/tAOInterpolationFilterLarAPrimitiveSettings.h"
+#include "settings/tAnalogHWTriggerLarxPrimitiveSettings.h"
+#include "settings/tAnalogHWTriggerQenAPrimitiveSettings.h"
+#include "settings/tDACConfigLarAPrimitiveSettings.h"
+#include "settings/tDDSLarxPrimitiveSettings.h"
 #include "settings/tDDSQenAPrimitiveSettings.h"
+#include "settings/tEEPROMLarxPrimitiveSettings.h"
+#include "settings/tEEPROMQenxPrimitiveSettings.h"
+#include "settings/tFPGAUpdatorLarxPrimitiveSettings.h"
+#include "settings/tFPGAUpdatorQenxPrimitiveSettings.h"
+#include "settings/tOverloadLarxPrimitiveSettings.h"
+#include "settings/tOverloadQenAPrimitiveSettings.h"
 #include "tests/support/tModuleTest.h"
 
 namespace nKTVIBR100 {
@@ -117,6 +139,167 @@ std::string transcriptOf(const nKTKLM100::iExternalizable& settings) {
   return transcript.text;
 }
 
+// Each setting gets a value and a flag that no other setting of its class has.
+void giveOwnValue(tSetting<u32>& setting, u32 position) { setting = 1000 + position; }
+void giveOwnValue(tSetting<i32>& setting, u32 position) { setting = -1000 - static_cast<i32>(position); }
+void giveOwnValue(tSetting<bool>& setting, u32 /*position*/) { setting = true; }
+void giveOwnValue(tSetting<f64>& setting, u32 position) { setting = 1000.0 + position; }
+void giveOwnValue(tSetting<tChannelList>& setting, u32 position) { setting = tChannelList{position, 7, position}; }
+void giveOwnValue(tSetting<tTimerIdentifier>& setting, u32 position) {
+  setting = tTimerIdentifier({}, "timer " + std::to_string(position), static_cast<i32>(position));
+}
+void giveOwnValue(tSetting<tGeneralIdentifier>& setting, u32 position) {
+  setting = tGeneralIdentifier{{}, "resource " + std::to_string(position), static_cast<i32>(position)};
+}
+
+struct tStreams {
+  std::string whole;
+  std::string settingBySetting;
+};
+
+// The stream of an object whose named settings each hold a value of their own, and what it must be: the primitive
+// identifier, then those settings one by one in the order given.
+template <class Settings, class... T>
+tStreams streamsOf(tSetting<T> Settings::*... inStreamOrder) {
+  tStatus2 status;
+  Settings settings;
+  u32 position = 0;
+  const auto give = [&](auto& setting) {
+    giveOwnValue(setting, ++position);
+    setting.setFlag(100 + position, status);
+  };
+  (give(settings.*inStreamOrder), ...);
+  tTranscript whole;
+  settings.writeExternal(whole, status.code());
+  tTranscript expected;
+  settings.tPrimitiveSettings::writeExternal(expected, status.code());
+  (writeSetting(settings.*inStreamOrder, expected, status), ...);
+  EXPECT_TRUE(isClean(status));
+  return {whole.text, expected.text};
+}
+
+// Which setting stands at which place of each class's stream.
+const std::pair<const char*, tStreams (*)()> kStreamOrders[] = {
+    {"AIController",
+     [] {
+       using S = tAIControllerPrimitiveSettings;
+       return streamsOf(&S::notifyTransferComplete, &S::eventGeneratorPrimitiveID, &S::waitTimer,
+                        &S::dmaTransferCoordinatorPrimitiveID, &S::reserved5, &S::timingParameter, &S::acquisitionCount,
+                        &S::resourceIdentifier, &S::inhibitCommit, &S::reportErrors, &S::reserved11);
+     }},
+    {"AIEventGenerator",
+     [] {
+       using S = tAIEventGeneratorPrimitiveSettings;
+       return streamsOf(&S::completionDelay, &S::disableDoneInterrupt, &S::reserved3, &S::resourceIdentifier);
+     }},
+    {"AIDecimationFilter",
+     [] {
+       using S = tAIDecimationFilterPrimitiveSettings;
+       return streamsOf(&S::decimation, &S::resourceIdentifier);
+     }},
+    {"AIChannelConfigQenA",
+     [] {
+       using S = tAIChannelConfigQenAPrimitiveSettings;
+       return streamsOf(&S::register1ChannelBits, &S::register11ChannelBits, &S::register13ChannelBits,
+                        &S::register12ChannelBits, &S::register1Bit8, &S::resourceIdentifier);
+     }},
+    {"ADCConfigQenA",
+     [] {
+       using S = tADCConfigQenAPrimitiveSettings;
+       return streamsOf(&S::adcSpeedMode, &S::resourceIdentifier);
+     }},
+    {"DDSQenA",
+     [] {
+       using S = tDDSQenAPrimitiveSettings;
+       return streamsOf(&S::adcConfigPrimitiveID, &S::settleTimer, &S::filterDelay, &S::resetTime, &S::resetTimer,
+                        &S::extraSettleTime, &S::compositeTimer, &S::tuningWord, &S::stop, &S::resourceIdentifier);
+     }},
+    {"AnalogHWTriggerQenA",
+     [] {
+       using S = tAnalogHWTriggerQenAPrimitiveSettings;
+       return streamsOf(&S::triggerSource, &S::triggerCondition, &S::triggerEnable, &S::triggerLevelA,
+                        &S::triggerControl, &S::triggerLevelB, &S::resourceIdentifier);
+     }},
+    {"OverloadQenA", [] { return streamsOf(&tOverloadQenAPrimitiveSettings::resourceIdentifier); }},
+    {"EEPROMQenx", [] { return streamsOf(&tEEPROMQenxPrimitiveSettings::resourceIdentifier); }},
+    {"FPGAUpdatorQenx", [] { return streamsOf(&tFPGAUpdatorQenxPrimitiveSettings::resourceIdentifier); }},
+    {"AIAOTimingArbitratorLarx",
+     [] {
+       using S = tAIAOTimingArbitratorLarxPrimitiveSettings;
+       return streamsOf(&S::aiRateFactor, &S::aoRateFactor, &S::ddsPrimitiveID, &S::ddsTuningWord, &S::reserved5,
+                        &S::clockDivider, &S::dividerPrimitiveID, &S::ddsCommandFlag, &S::reserved9, &S::reserved10,
+                        &S::reserved11, &S::reserved12, &S::reserved13, &S::reserved14, &S::rateFactor,
+                        &S::resourceIdentifier, &S::requestedRate, &S::arbitrationMode, &S::reserved19);
+     }},
+    {"AIChannelConfigLarx",
+     [] {
+       using S = tAIChannelConfigLarxPrimitiveSettings;
+       return streamsOf(&S::rangeCodes, &S::calibrationConnect, &S::calibrationSource, &S::channelEnables,
+                        &S::register59Requests, &S::channelStates, &S::configFieldC, &S::resourceIdentifier,
+                        &S::configFieldE);
+     }},
+    {"ADCConfigLarx",
+     [] {
+       using S = tADCConfigLarxPrimitiveSettings;
+       return streamsOf(&S::oversamplingRatio, &S::resourceIdentifier);
+     }},
+    {"AnalogHWTriggerLarx",
+     [] {
+       using S = tAnalogHWTriggerLarxPrimitiveSettings;
+       return streamsOf(&S::triggerSource, &S::triggerCondition, &S::triggerEnable, &S::triggerLevelA,
+                        &S::triggerLevelB, &S::resourceIdentifier);
+     }},
+    {"OverloadLarx", [] { return streamsOf(&tOverloadLarxPrimitiveSettings::resourceIdentifier); }},
+    {"AIDividerLarx",
+     [] {
+       using S = tAIDividerLarxPrimitiveSettings;
+       return streamsOf(&S::adcConfigPrimitiveID, &S::settleTime, &S::syncSettleTime, &S::clockChangeSettleTime,
+                        &S::ddsPrimitiveID, &S::extraSettleTime, &S::resourceIdentifier, &S::register56Divisor);
+     }},
+    {"AOChannelConfigLarx",
+     [] {
+       using S = tAOChannelConfigLarxPrimitiveSettings;
+       return streamsOf(&S::rangeCodes, &S::stopRangeCodes, &S::outputEnables, &S::startOutputFieldB,
+                        &S::stopOutputFieldB, &S::resourceIdentifier, &S::outputFieldC);
+     }},
+    {"AOEventGenerator",
+     [] {
+       using S = tAOEventGeneratorPrimitiveSettings;
+       return streamsOf(&S::disableDoneInterrupt, &S::resourceIdentifier);
+     }},
+    {"AOController",
+     [] {
+       using S = tAOControllerPrimitiveSettings;
+       return streamsOf(&S::eventGeneratorPrimitiveID, &S::passCount, &S::dmaTransferCoordinatorPrimitiveID,
+                        &S::reserved4, &S::index25Bit1, &S::resourceIdentifier, &S::inhibitCommit, &S::index30Bit14,
+                        &S::index30Bit5, &S::index30Bit6, &S::register70Bit3, &S::register70Bit4, &S::register70Bit5,
+                        &S::firstPassLength, &S::passLength);
+     }},
+    {"DACConfigLarA",
+     [] {
+       using S = tDACConfigLarAPrimitiveSettings;
+       return streamsOf(&S::register40Value, &S::dacOversamplingRatio, &S::resourceIdentifier);
+     }},
+    {"AOInterpolationFilterLarA",
+     [] {
+       using S = tAOInterpolationFilterLarAPrimitiveSettings;
+       return streamsOf(&S::register21Bit2, &S::interpolationFactor, &S::resourceIdentifier);
+     }},
+    {"AODividerLarx",
+     [] {
+       using S = tAODividerLarxPrimitiveSettings;
+       return streamsOf(&S::stopSettleTime, &S::syncSettleTime, &S::ddsPrimitiveID, &S::resourceIdentifier,
+                        &S::register56Divisor);
+     }},
+    {"DDSLarx",
+     [] {
+       using S = tDDSLarxPrimitiveSettings;
+       return streamsOf(&S::register61Field, &S::resourceIdentifier);
+     }},
+    {"EEPROMLarx", [] { return streamsOf(&tEEPROMLarxPrimitiveSettings::resourceIdentifier); }},
+    {"FPGAUpdatorLarx", [] { return streamsOf(&tFPGAUpdatorLarxPrimitiveSettings::resourceIdentifier); }},
+};
+
 class Settings : public tModuleTest {
  protected:
   std::unique_ptr<tPrimitiveSettings> create(const tLayout& layout) {
@@ -143,6 +326,14 @@ TEST_F(Settings, EveryClassIsCreatedByNameWithItsDefaultsAndItsSupervisor) {
     ASSERT_TRUE(isClean(status));
     EXPECT_EQ(transcriptOf(*settings), expectedTranscript(layout, 0));
     EXPECT_EQ(settings->getSupervisorClassName(status), "nKTVIBR100::t" + layout.primitive + "PrimitiveSupervisor");
+  }
+}
+
+TEST_F(Settings, EachSettingHasItsOwnPlaceInTheStream) {
+  EXPECT_EQ(std::size(kStreamOrders), std::size(kLayouts));
+  for (const auto& [primitive, streams] : kStreamOrders) {
+    const auto [whole, settingBySetting] = streams();
+    EXPECT_EQ(whole, settingBySetting) << primitive;
   }
 }
 

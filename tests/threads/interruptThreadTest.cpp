@@ -134,7 +134,7 @@ TEST_P(SecondThread, AnOverrunThatMeetsTheStopOrTheUncommitLeavesTheTaskReadyToR
     task.start(status);
     stopOnRun(task, run, &nSim::tBoard::isAcquiring);
     // Whether the stop or the overrun came first decides the code; either way nothing is left running.
-    EXPECT_THAT(std::exchange(status, {}).getCode(), testing::AnyOf(0, kErrorInputOverrun)) << run;
+    EXPECT_THAT(std::exchange(status, {}).getCode(), testing::AnyOf(0, -200361)) << run;
     EXPECT_FALSE(board.isAcquiring()) << run;
     board.repair();
   }

@@ -33,11 +33,11 @@ TEST_F(TimingChip, DirtyMarksGoByTheIndexOfAnIdentifierAndEndAt87) {
 
   const tOrigin origin{"ziderav", "tTKR"};
   chip.markRegisterDirty(88, &status);
-  EXPECT_TRUE(takeCode(status, kErrorIndexNotSupported, origin, 183));
+  EXPECT_TRUE(takeCode(status, -50150, origin, 183));
   EXPECT_FALSE(chip.isRegisterDirty(88, &status));
-  EXPECT_TRUE(takeCode(status, kErrorIndexNotSupported, origin, 171));
+  EXPECT_TRUE(takeCode(status, -50150, origin, 171));
   chip.clearRegisterDirty(88, &status);
-  EXPECT_TRUE(takeCode(status, kErrorIndexNotSupported, origin, 196));
+  EXPECT_TRUE(takeCode(status, -50150, origin, 196));
 }
 
 TEST_F(TimingChip, AConstructionShortOfMemoryKeepsNothingAndTouchesNothing) {
@@ -45,10 +45,10 @@ TEST_F(TimingChip, AConstructionShortOfMemoryKeepsNothingAndTouchesNothing) {
   for (u64 request = 1; request <= 3; ++request) {  // the bus and the two group locks
     tHeapMonitor::failRequest(request);
     nKTTKR200::tTKR starved(deviceNumberOf(board), 0, &status);
-    EXPECT_TRUE(takeCode(status, kErrorOutOfMemory)) << request;
+    EXPECT_TRUE(takeCode(status, -50352)) << request;
     EXPECT_EQ(openHandlesOf(board), handles);
     tTKRHelper(starved).initializeAOFields(status);
-    EXPECT_TRUE(takeCode(status, kErrorDeviceNotFound));
+    EXPECT_TRUE(takeCode(status, -50002));
   }
   EXPECT_EQ(takeSequence(), "");
 }
@@ -69,9 +69,9 @@ TEST_F(TimingChip, RoutesAreWrittenAtTheCommitAndShareRegistersWithTheHelper) {
   // Neither an unchanged value nor a refused one gives the commit anything to write.
   routable.setAttributes(route, status);
   routable.setAttribute(makeRouteIdentifier(55, 1), 2, status);
-  EXPECT_TRUE(takeCode(status, kErrorIndexNotSupported));
+  EXPECT_TRUE(takeCode(status, -50150));
   routable.setAttribute(makeRouteIdentifier(60, 2), 16, status);
-  EXPECT_TRUE(takeCode(status, kErrorBadArgument));
+  EXPECT_TRUE(takeCode(status, -50000));
   routable.commit(status);
   EXPECT_EQ(takeSequence(), "");
 }
@@ -105,7 +105,7 @@ TEST_F(TimingChip, ACounterHasOneHolderAtATime) {
 
   EXPECT_EQ(pool.reserveResource(identifier, nullptr, status), counter);
   pool.reserveResource(identifier, nullptr, status);
-  EXPECT_TRUE(takeCode(status, nKTWUL100::kErrorResourceReserved));
+  EXPECT_TRUE(takeCode(status, -88708));
   pool.releaseResource(identifier, nullptr, status);
   EXPECT_EQ(pool.reserveResource(identifier, nullptr, status), counter);
 

@@ -13,6 +13,25 @@ constexpr tOrigin kHelperOrigin{"ktdtkrp", "tTKRHelper"};
 
 const std::string kAIDefaults = "AI( )AI 185=1b00 136=32b 77=c020 AI( )AI 13=0 136=32b ";
 
+// Asked from another thread, since the holder of a group may take it again. A group left held shows within a second,
+// where the next thread to want it would wait for ever.
+testing::AssertionResult areGroupsFree(nKTTKR200::tTKR& chip) {
+  constexpr i32 kPatienceMilliseconds = 200;
+  std::string held;
+  std::thread([&] {
+    for (nKTTKR200::tTKR::tGroupLock* group : {&chip.firstGroupLock, &chip.secondGroupLock}) {
+      tStatus2 own;
+      if (group->acquire(&own, kPatienceMilliseconds)) {
+        group->release();
+      } else {
+        held += " " + std::to_string(group->getGroup());
+      }
+    }
+  }).join();
+  if (held.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "group" << held << " left held";
+}
+
 TEST_F(TimingHelper, InitializationResetsBothSidesAndThenEnablesTheInterruptOutput) {
   helper.initialize(status);
   EXPECT_EQ(takeSequence(),
@@ -29,6 +48,7 @@ TEST_F(TimingHelper, InitializationResetsBothSidesAndThenEnablesTheInterruptOutp
   helper.initInterruptControl(1, status);
   EXPECT_EQ(takeSequence(), "59=1 59=1 59=1 59=801 59=801 59=801 59=8801");
   EXPECT_TRUE(isClean(status));
+  EXPECT_TRUE(areGroupsFree(chip));
 }
 
 TEST_F(TimingHelper, AITimingWithOneCountLeavesTheReferenceTriggerAlone) {
@@ -148,10 +168,12 @@ TEST_F(TimingHelper, EachOperationMakesItsWritesAndAfterAnErrorOnlyTheTakeDownsD
     step.operation(helper, failed);
     EXPECT_EQ(takeSequence(), step.runsAnyway ? step.sequence : "") << step.sequence;
     EXPECT_EQ(failed.getCode(), kErrorUnexpected);
+    ASSERT_TRUE(areGroupsFree(chip)) << step.sequence;
 
     step.operation(helper, status);
     EXPECT_EQ(takeSequence(), step.sequence);
     EXPECT_TRUE(isClean(status));
+    ASSERT_TRUE(areGroupsFree(chip)) << step.sequence;
   }
 }
 
@@ -163,7 +185,7 @@ TEST_F(TimingHelper, WithoutADeviceEveryOperationSaysSo) {
   steps.push_back({call<&tTKRHelper::setAIRegister8Bit13>(), "the interrupt check's halt"});
   for (const tStep& step : steps) {
     step.operation(orphansHelper, status);
-    EXPECT_TRUE(takeCode(status, kErrorDeviceNotFound)) << step.sequence;
+    EXPECT_TRUE(takeCode(status, -50002)) << step.sequence;
   }
 }
 
@@ -175,7 +197,7 @@ TEST_F(TimingHelper, ASelectorOfTheOtherSideOrAFifthStrobeIsRefused) {
   };
   for (const auto& [operation, line] : refusals) {
     operation(helper, status);
-    EXPECT_TRUE(takeCode(status, kErrorBadParameter, kHelperOrigin, line));
+    EXPECT_TRUE(takeCode(status, -223002, kHelperOrigin, line));
   }
   EXPECT_EQ(takeSequence(), "");
 }
@@ -202,7 +224,7 @@ TEST_F(TimingHelper, AGroupThatStaysHeldTimesOutAndLeavesTheOtherFree) {
   ASSERT_TRUE(chip.secondGroupLock.acquire(&status));
   std::thread([&] { helper.writeAODirectWordWithGroupLock(6, 0, 1, status); }).join();
   chip.secondGroupLock.release();
-  EXPECT_TRUE(takeCode(status, kErrorNotAllowedNow));
+  EXPECT_TRUE(takeCode(status, -50006));
   EXPECT_EQ(takeSequence(), "");
 
   ASSERT_TRUE(chip.firstGroupLock.acquire(&status, 0));

@@ -153,7 +153,7 @@ TEST_F(tRegistrationTest, AllRoutesAreReservedOnceAtATimeDespiteAReservedTermina
   larx->unregisterDevice(guid, status);
   EXPECT_TRUE(isClean(status));
   larx->reserveAllRoutes(guid, status);
-  EXPECT_TRUE(takeCode(status, kErrorDeviceNotFound));
+  EXPECT_TRUE(takeCode(status, -50002));
   larx->registerDeviceAllTerminalSets(guid, device, routables, status);
   larx->reserveAllRoutes(guid, status);
   EXPECT_TRUE(isClean(status));
