@@ -27,6 +27,7 @@ ZIDERAV_API void readSetting(tSetting<T>& setting, nKTKLM100::iObjectReader& rea
 // A settings class declares these with SETTINGS_CLASS_MEMBERS(tFoo) and registrations.cpp defines them with
 // SETTINGS_CLASS_DEFINITIONS(tFoo): a host calls them by the class's own name, so they must be the library's exported
 // functions, not inline copies of its own. The assignment stays inline; only the module assigns whole settings.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument names a class, which cannot stand in parentheses.
 #define SETTINGS_CLASS_MEMBERS(T)                                                 \
   T();                                                                            \
   T(const T& other);                                                              \
@@ -49,6 +50,7 @@ ZIDERAV_API void readSetting(tSetting<T>& setting, nKTKLM100::iObjectReader& rea
   std::unique_ptr<T> T::easyClone(const iPrimitiveSettings& settings, tStatus2& status) {                              \
     return cloneOf(settings, status);                                                                                  \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // All that a settings class does, written once over its fields. The class itself supplies kClassName,
 // kSupervisorClassName, a resourceIdentifier among its settings, and fields(), which lists them in stream order.
