@@ -4,7 +4,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # One command, and every script that it runs, shares one log of the package manager and fetches the lists once.
 if [[ -z ${ZIDERAV_COMMAND:-} ]]; then
-  export ZIDERAV_COMMAND="command $$ of $(date '+%F %T.%N')" ZIDERAV_INSTALL_LOG=$PWD/build/install.log
+  ZIDERAV_COMMAND="command $$ of $(date '+%F %T.%N')"
+  export ZIDERAV_COMMAND ZIDERAV_INSTALL_LOG=$PWD/build/install.log
 fi
 
 # require PACKAGE:EVIDENCE...   EVIDENCE is a command, a header if it ends in .h, or a path (a pattern) if it begins with /.
