@@ -40,7 +40,7 @@ std::optional<u32> findAORange(f64 gainInDecibels, tStatus2& status) {
   std::vector<nKTZEK100::tReportItem> report{{kUsageInvalidValue, gainInDecibels}};
   for (u32 index = 0; index < kAORanges.size(); ++index) {
     if (std::trunc(gainInDecibels) == kAORanges[index].gainInDecibels) return index;
-    report.emplace_back(kUsageValidValues, kAORanges[index].gainInDecibels);
+    report.push_back({kUsageValidValues, kAORanges[index].gainInDecibels});
   }
   kOrigin.raiseWith(status, kErrorInvalidAOGain, std::move(report));
   return std::nullopt;
