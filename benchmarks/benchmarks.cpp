@@ -94,8 +94,65 @@ f64 secondsFor(Work work) {
   return best.seconds;
 }
 
-// The floor is what the settling waits and the sample counts add up to.
-void measureSelfCalibration(const nSim::tModel& model, f64 floorSeconds) {
+// One kind of wait that a self-calibration cannot avoid, however fast the module: how many, and how long each.
+struct tWait {
+  std::string what;
+  u32 count;
+  f64 seconds;
+};
+using tFloor = std::vector<tWait>;
+
+f64 totalOf(const tFloor& floor) {
+  f64 total = 0;
+  for (const tWait& wait : floor) total += wait.count * wait.seconds;
+  return total;
+}
+
+// Every reading of both families takes 131072 samples, after the runtime's settling wait of nine times 125 ms.
+constexpr f64 kSampleCount = 131072;
+constexpr f64 kSettleBeforeReading = 9 * 0.125;
+// The serial EEPROMs write a 16-byte page at a time, and each page takes a write cycle of 10 ms.
+constexpr u32 kPageBytes = 16;
+constexpr f64 kPageWriteCycle = 0.010;
+
+// The write cycles of a write of count bytes from first: one for each page that it touches.
+u32 pagesOf(u32 first, u32 count) { return (first + count - 1) / kPageBytes - first / kPageBytes + 1; }
+
+tFloor readingsAt(u32 count, f64 rate, const char* what) {
+  return {{oskSPrintf("%s, acquired at %.0f S/s", what, rate), count, kSampleCount / rate},
+          {std::string(what) + ", settling first", count, kSettleBeforeReading}};
+}
+
+// Two passes over the channels, an offset and a gain reading each and one discarded reading after every pass. Then
+// area 0 takes its time stamp (at 118) and temperature (126), each channel's gain (from 54) and offset (from 86)
+// constant, and the checksum (0), in writes that are split at page ends.
+tFloor qenxFloor(u32 channels) {
+  tFloor floor = readingsAt(2 * (2 * channels + 1), 102400, "readings");
+  u32 pages = pagesOf(118, 8) + pagesOf(126, 4) + pagesOf(0, 2);
+  for (u32 channel = 0; channel < channels; ++channel)
+    pages += pagesOf(54 + 4 * channel, 4) + pagesOf(86 + 4 * channel, 4);
+  floor.push_back({"EEPROM page write cycles", pages, kPageWriteCycle});
+  return floor;
+}
+
+// The converters settle once before the inputs are measured, for 34831 samples at 204800 S/s and 1 ms: nine waits
+// of an eighth of that in whole microseconds. Each of two passes then reads six offset ranges and two gain ranges,
+// every channel and one closing offset reading each. With outputs, each pass also reads every output's three ranges
+// at two levels back through input 0. Then the whole shadow of area 0 (bytes 44 to 255) and the checksum go to the
+// chip.
+tFloor larxFloor(u32 inputs, u32 outputs) {
+  constexpr f64 kRate = 204800;
+  const u32 settleMicroseconds = static_cast<u32>(34831 / kRate * 1e6 + 1000) / 8;
+  tFloor floor = {{"converter settling, in nine waits", 9, 1e-6 * settleMicroseconds}};
+  const auto add = [&](const tFloor& waits) { floor.insert(floor.end(), waits.begin(), waits.end()); };
+  add(readingsAt(2 * 8 * (inputs + 1), kRate, "input readings"));
+  if (outputs > 0) add(readingsAt(2 * outputs * 3 * 2, kRate, "output readings"));
+  floor.push_back({"EEPROM page write cycles", pagesOf(44, 212) + pagesOf(0, 2), kPageWriteCycle});
+  return floor;
+}
+
+void measureSelfCalibration(const nSim::tModel& model, const tFloor& floor) {
+  const f64 floorSeconds = totalOf(floor);
   const std::string name = std::string(model.name) + " self-calibration";
   tStatus2 status;
   nHost::tStation station(model, status);
@@ -107,8 +164,12 @@ void measureSelfCalibration(const nSim::tModel& model, f64 floorSeconds) {
   });
   expectSuccess(name, status);
   const f64 ratio = boardSeconds / floorSeconds;
-  report(name + oskSPrintf(", against %.1f s", floorSeconds), oskSPrintf("%.3f x", ratio), "1.00 to 1.05 x",
+  report(name + oskSPrintf(", against %.2f s", floorSeconds), oskSPrintf("%.3f x", ratio), "1.00 to 1.05 x",
          ratio >= 1 && ratio <= 1.05);
+  for (const tWait& wait : floor) {
+    std::printf("  %-50s %12.3f s   %u x %.6f s\n", wait.what.c_str(), wait.count * wait.seconds, wait.count,
+                wait.seconds);
+  }
   report(name + ", virtual clock", oskSPrintf("%.0f x faster", boardSeconds / realSeconds), "at least 500 x",
          boardSeconds / realSeconds >= 500);
 }
@@ -248,10 +309,10 @@ void measureAll() {
   measureGrowth(nSim::kPXIQenA);
   measureGrowth(nSim::kPXILarA);
 
-  measureSelfCalibration(nSim::kPXIQenA, 81.8);
-  measureSelfCalibration(nSim::kPCIQenB, 43.3);
-  measureSelfCalibration(nSim::kPXILarA, 127.1);
-  measureSelfCalibration(nSim::kPXILarB, 141.2);
+  measureSelfCalibration(nSim::kPXIQenA, qenxFloor(8));
+  measureSelfCalibration(nSim::kPCIQenB, qenxFloor(4));
+  measureSelfCalibration(nSim::kPXILarA, larxFloor(2, 2));
+  measureSelfCalibration(nSim::kPXILarB, larxFloor(4, 0));
 
   measureFieldWrite<tRegMapQenA>("Qenx", {7, 1}, [](iBus& bus, tAddressSpace space, u32 value) {
     bus.write16(space, 18, 0x5209, kBusWriteFlags);

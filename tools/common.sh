@@ -2,6 +2,12 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# One command, and every script that it runs, shares one log of the package manager and fetches the lists once.
+if [[ -z ${ZIDERAV_COMMAND:-} ]]; then
+  ZIDERAV_COMMAND="command $$ of $(date '+%F %T.%N')"
+  export ZIDERAV_COMMAND ZIDERAV_INSTALL_LOG=$PWD/build/install.log
+fi
+
 # require PACKAGE:EVIDENCE...   EVIDENCE is a command, a header if it ends in .h, or a path (a pattern) if it begins with /.
 require() {
   local entry evidence missing=()
@@ -21,9 +27,21 @@ require() {
     echo "Please install these (as Debian names them) and try again: ${missing[*]}" >&2
     exit 1
   fi
-  echo "Installing ${missing[*]}" >&2
-  "${as_root[@]}" apt-get update -qq >&2
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
+  mkdir -p build
+  echo "Installing ${missing[*]} (the package manager writes to $ZIDERAV_INSTALL_LOG)" >&2
+  # The log begins with the command that fetched the package lists; a later script of the same command installs from
+  # those lists.
+  if [[ $(head -n 1 "$ZIDERAV_INSTALL_LOG" 2>/dev/null) != "$ZIDERAV_COMMAND" ]]; then
+    echo "$ZIDERAV_COMMAND" >"$ZIDERAV_INSTALL_LOG"
+    "${as_root[@]}" apt-get update -q >>"$ZIDERAV_INSTALL_LOG" 2>&1 || install_failed "${missing[@]}"
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" \
+    >>"$ZIDERAV_INSTALL_LOG" 2>&1 || install_failed "${missing[@]}"
+}
+
+install_failed() {
+  echo "Could not install $*: see $ZIDERAV_INSTALL_LOG" >&2
+  exit 1
 }
 
 # configure PRESET

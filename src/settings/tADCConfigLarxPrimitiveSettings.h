@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tADCConfigLarxPrimitiveSettings final : public tSettingsOf<tADCConfigLarxPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tADCConfigLarxPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tADCConfigLarxPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tADCConfigLarxPrimitiveSupervisor";
 

@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tADCConfigQenAPrimitiveSettings final : public tSettingsOf<tADCConfigQenAPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tADCConfigQenAPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tADCConfigQenAPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tADCConfigQenAPrimitiveSupervisor";
 

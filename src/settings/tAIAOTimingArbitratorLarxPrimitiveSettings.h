@@ -7,6 +7,8 @@ namespace nKTVIBR100 {
 class ZIDERAV_API tAIAOTimingArbitratorLarxPrimitiveSettings final
     : public tSettingsOf<tAIAOTimingArbitratorLarxPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAIAOTimingArbitratorLarxPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAIAOTimingArbitratorLarxPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAIAOTimingArbitratorLarxPrimitiveSupervisor";
 

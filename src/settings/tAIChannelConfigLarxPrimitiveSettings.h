@@ -7,6 +7,8 @@ namespace nKTVIBR100 {
 class ZIDERAV_API tAIChannelConfigLarxPrimitiveSettings final
     : public tSettingsOf<tAIChannelConfigLarxPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAIChannelConfigLarxPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAIChannelConfigLarxPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAIChannelConfigLarxPrimitiveSupervisor";
 

@@ -7,6 +7,8 @@ namespace nKTVIBR100 {
 class ZIDERAV_API tAIChannelConfigQenAPrimitiveSettings final
     : public tSettingsOf<tAIChannelConfigQenAPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAIChannelConfigQenAPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAIChannelConfigQenAPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAIChannelConfigQenAPrimitiveSupervisor";
 

@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tAIControllerPrimitiveSettings final : public tSettingsOf<tAIControllerPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAIControllerPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAIControllerPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAIControllerPrimitiveSupervisor";
 

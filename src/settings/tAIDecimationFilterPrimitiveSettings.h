@@ -7,6 +7,8 @@ namespace nKTVIBR100 {
 class ZIDERAV_API tAIDecimationFilterPrimitiveSettings final
     : public tSettingsOf<tAIDecimationFilterPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAIDecimationFilterPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAIDecimationFilterPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAIDecimationFilterPrimitiveSupervisor";
 

@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tAIDividerLarxPrimitiveSettings final : public tSettingsOf<tAIDividerLarxPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAIDividerLarxPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAIDividerLarxPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAIDividerLarxPrimitiveSupervisor";
 

@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tAIEventGeneratorPrimitiveSettings final : public tSettingsOf<tAIEventGeneratorPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAIEventGeneratorPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAIEventGeneratorPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAIEventGeneratorPrimitiveSupervisor";
 

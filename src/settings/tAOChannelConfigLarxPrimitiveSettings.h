@@ -7,6 +7,8 @@ namespace nKTVIBR100 {
 class ZIDERAV_API tAOChannelConfigLarxPrimitiveSettings final
     : public tSettingsOf<tAOChannelConfigLarxPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAOChannelConfigLarxPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAOChannelConfigLarxPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAOChannelConfigLarxPrimitiveSupervisor";
 

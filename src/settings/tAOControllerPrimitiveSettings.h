@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tAOControllerPrimitiveSettings final : public tSettingsOf<tAOControllerPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAOControllerPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAOControllerPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAOControllerPrimitiveSupervisor";
 

@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tAODividerLarxPrimitiveSettings final : public tSettingsOf<tAODividerLarxPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAODividerLarxPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAODividerLarxPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAODividerLarxPrimitiveSupervisor";
 

@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tAOEventGeneratorPrimitiveSettings final : public tSettingsOf<tAOEventGeneratorPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAOEventGeneratorPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAOEventGeneratorPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAOEventGeneratorPrimitiveSupervisor";
 

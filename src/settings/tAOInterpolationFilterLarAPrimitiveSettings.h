@@ -7,6 +7,8 @@ namespace nKTVIBR100 {
 class ZIDERAV_API tAOInterpolationFilterLarAPrimitiveSettings final
     : public tSettingsOf<tAOInterpolationFilterLarAPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAOInterpolationFilterLarAPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAOInterpolationFilterLarAPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAOInterpolationFilterLarAPrimitiveSupervisor";
 

@@ -7,6 +7,8 @@ namespace nKTVIBR100 {
 class ZIDERAV_API tAnalogHWTriggerLarxPrimitiveSettings final
     : public tSettingsOf<tAnalogHWTriggerLarxPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAnalogHWTriggerLarxPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAnalogHWTriggerLarxPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAnalogHWTriggerLarxPrimitiveSupervisor";
 

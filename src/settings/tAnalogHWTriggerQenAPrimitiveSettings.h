@@ -7,6 +7,8 @@ namespace nKTVIBR100 {
 class ZIDERAV_API tAnalogHWTriggerQenAPrimitiveSettings final
     : public tSettingsOf<tAnalogHWTriggerQenAPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tAnalogHWTriggerQenAPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tAnalogHWTriggerQenAPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tAnalogHWTriggerQenAPrimitiveSupervisor";
 

@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tDACConfigLarAPrimitiveSettings final : public tSettingsOf<tDACConfigLarAPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tDACConfigLarAPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tDACConfigLarAPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tDACConfigLarAPrimitiveSupervisor";
 

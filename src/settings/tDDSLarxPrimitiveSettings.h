@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tDDSLarxPrimitiveSettings final : public tSettingsOf<tDDSLarxPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tDDSLarxPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tDDSLarxPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tDDSLarxPrimitiveSupervisor";
 

@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tDDSQenAPrimitiveSettings final : public tSettingsOf<tDDSQenAPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tDDSQenAPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tDDSQenAPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tDDSQenAPrimitiveSupervisor";
 

@@ -6,6 +6,8 @@ namespace nKTVIBR100 {
 
 class ZIDERAV_API tOverloadQenAPrimitiveSettings final : public tSettingsOf<tOverloadQenAPrimitiveSettings> {
  public:
+  SETTINGS_CLASS_MEMBERS(tOverloadQenAPrimitiveSettings);
+
   static constexpr const char* kClassName = "nKTVIBR100::tOverloadQenAPrimitiveSettings";
   static constexpr const char* kSupervisorClassName = "nKTVIBR100::tOverloadQenAPrimitiveSupervisor";
 

@@ -24,22 +24,39 @@ template <class T>
 ZIDERAV_API void readSetting(tSetting<T>& setting, nKTKLM100::iObjectReader& reader, const tOrigin& origin,
                              tStatus2& status);
 
+// A settings class declares these with SETTINGS_CLASS_MEMBERS(tFoo) and registrations.cpp defines them with
+// SETTINGS_CLASS_DEFINITIONS(tFoo): a host calls them by the class's own name, so they must be the library's exported
+// functions, not inline copies of its own. The assignment stays inline; only the module assigns whole settings.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument names a class, which cannot stand in parentheses.
+#define SETTINGS_CLASS_MEMBERS(T)                                                 \
+  T();                                                                            \
+  T(const T& other);                                                              \
+  T& operator=(const T& other) = default;                                         \
+  ~T() override;                                                                  \
+  static void* ___CPPQMVCast(T* object, nKTKLM100::tClassID id);                  \
+  static const void* ___CPPQMVCast(const T* object, nKTKLM100::tClassID id);      \
+  static nKTKLM100::tClass staticGetClass(i32& status);                           \
+  static const T* easyCast(const iPrimitiveSettings& settings, tStatus2& status); \
+  static std::unique_ptr<T> easyClone(const iPrimitiveSettings& settings, tStatus2& status)
+
+#define SETTINGS_CLASS_DEFINITIONS(T)                                                                                  \
+  T::T() = default;                                                                                                    \
+  T::T(const T& other) = default;                                                                                      \
+  T::~T() = default;                                                                                                   \
+  void* T::___CPPQMVCast(T* object, nKTKLM100::tClassID id) { return tBroker::___CPPQMVCast(object, id); }             \
+  const void* T::___CPPQMVCast(const T* object, nKTKLM100::tClassID id) { return tBroker::___CPPQMVCast(object, id); } \
+  nKTKLM100::tClass T::staticGetClass(i32& status) { return tBroker::staticGetClass(status); }                         \
+  const T* T::easyCast(const iPrimitiveSettings& settings, tStatus2& status) { return castOf(settings, status); }      \
+  std::unique_ptr<T> T::easyClone(const iPrimitiveSettings& settings, tStatus2& status) {                              \
+    return cloneOf(settings, status);                                                                                  \
+  }
+// NOLINTEND(bugprone-macro-parentheses)
+
 // All that a settings class does, written once over its fields. The class itself supplies kClassName,
 // kSupervisorClassName, a resourceIdentifier among its settings, and fields(), which lists them in stream order.
 template <class Self>
 class ZIDERAV_API tSettingsOf : public tBrokerClass<Self, nKTWUL100::tPrimitiveSettings> {
  public:
-  // Null, with kErrorBadCast, for settings of another class.
-  static const Self* easyCast(const iPrimitiveSettings& settings, tStatus2& status) {
-    return checkedCast<Self>(&settings, status.code());
-  }
-
-  // Null, without an error, for settings of another class.
-  static std::unique_ptr<Self> easyClone(const iPrimitiveSettings& settings, tStatus2& status) {
-    const Self* own = objectCast<Self>(&settings);
-    return own != nullptr ? own->cloneSettings(status) : nullptr;
-  }
-
   std::string getSupervisorClassName(tStatus2& /*status*/) const override { return Self::kSupervisorClassName; }
 
   virtual std::unique_ptr<Self> cloneSettings(tStatus2& status) const {
@@ -72,6 +89,20 @@ class ZIDERAV_API tSettingsOf : public tBrokerClass<Self, nKTWUL100::tPrimitiveS
       std::apply([&](const auto&... other) { (own.merge(other), ...); }, Self::fields(incoming));
     };
     std::apply(takeAll, Self::fields(self()));
+  }
+
+ protected:
+  using tBroker = tBrokerClass<Self, nKTWUL100::tPrimitiveSettings>;
+
+  // Null, with kErrorBadCast, for settings of another class.
+  static const Self* castOf(const iPrimitiveSettings& settings, tStatus2& status) {
+    return checkedCast<Self>(&settings, status.code());
+  }
+
+  // Null, without an error, for settings of another class.
+  static std::unique_ptr<Self> cloneOf(const iPrimitiveSettings& settings, tStatus2& status) {
+    const Self* own = objectCast<Self>(&settings);
+    return own != nullptr ? own->cloneSettings(status) : nullptr;
   }
 
  private:

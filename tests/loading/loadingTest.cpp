@@ -116,6 +116,62 @@ TEST_F(Loading, TheCalibrationManagersShowTheirInterfaceButNotTheirOwnOperations
   for (const auto& [name, isPublic] : symbols) EXPECT_EQ(symbol<void*>(name) != nullptr, isPublic) << name;
 }
 
+// A host calls these by name, so each settings class has them in the library rather than inline in the host.
+TEST_F(Loading, EverySettingsClassExportsItsStaticsConstructorsAndDestructor) {
+  const std::string classes[] = {
+      "tAIControllerPrimitiveSettings",
+      "tAIEventGeneratorPrimitiveSettings",
+      "tAIDecimationFilterPrimitiveSettings",
+      "tAIChannelConfigQenAPrimitiveSettings",
+      "tADCConfigQenAPrimitiveSettings",
+      "tDDSQenAPrimitiveSettings",
+      "tAnalogHWTriggerQenAPrimitiveSettings",
+      "tOverloadQenAPrimitiveSettings",
+      "tEEPROMQenxPrimitiveSettings",
+      "tFPGAUpdatorQenxPrimitiveSettings",
+      "tAIAOTimingArbitratorLarxPrimitiveSettings",
+      "tAIChannelConfigLarxPrimitiveSettings",
+      "tADCConfigLarxPrimitiveSettings",
+      "tAnalogHWTriggerLarxPrimitiveSettings",
+      "tOverloadLarxPrimitiveSettings",
+      "tAIDividerLarxPrimitiveSettings",
+      "tAOChannelConfigLarxPrimitiveSettings",
+      "tAOEventGeneratorPrimitiveSettings",
+      "tAOControllerPrimitiveSettings",
+      "tDACConfigLarAPrimitiveSettings",
+      "tAOInterpolationFilterLarAPrimitiveSettings",
+      "tAODividerLarxPrimitiveSettings",
+      "tDDSLarxPrimitiveSettings",
+      "tEEPROMLarxPrimitiveSettings",
+      "tFPGAUpdatorLarxPrimitiveSettings",
+  };
+  // What follows the class's own name: the casts of a pointer and of a pointer to const, the class handle, the cast
+  // and the clone of any settings, the default and the copy constructor, and the destructor.
+  const char* const members[] = {
+      "13___CPPQMVCastEPS0_PKv",
+      "13___CPPQMVCastEPKS0_PKv",
+      "14staticGetClassERi",
+      "8easyCastERKN9nKTWUL10018iPrimitiveSettingsERN9nKTZEK1008tStatus2E",
+      "9easyCloneERKN9nKTWUL10018iPrimitiveSettingsERN9nKTZEK1008tStatus2E",
+      "C1Ev",
+      "C1ERKS0_",
+      "D1Ev",
+  };
+  ASSERT_TRUE(enter(kProcessAttach));
+  for (const std::string& name : classes) {
+    const std::string prefix = "_ZN10nKTVIBR100" + std::to_string(name.size()) + name;
+    for (const char* member : members) EXPECT_NE(symbol<void*>((prefix + member).c_str()), nullptr) << prefix + member;
+
+    i32 status = 0;
+    if (const auto staticGetClass = symbol<tClass (*)(i32&)>((prefix + members[2]).c_str())) {
+      EXPECT_EQ(staticGetClass(status), tClass::forName("nKTVIBR100::" + name, status)) << name;
+    }
+    EXPECT_EQ(status, 0) << name;
+  }
+  enter(kProcessDetach);
+  takeEvents();
+}
+
 TEST_F(Loading, ALoadWithoutMemoryIsRefusedAndLeavesNothingBehind) {
   u64 doomed = 1;
   for (; tHeapMonitor::failRequest(doomed), !enter(kProcessAttach); ++doomed) {
