@@ -22,19 +22,6 @@ using nKTWUL100::tFixedSizeControlParameterBlock;
 
 constexpr u32 kSeedsPerModel = 80;
 constexpr u32 kStepsPerSeed = 200;
-// Finds a primitive's peers in the runtime of its task, as the runtime itself would.
-class tRuntimePeers final : public nKTWUL100::iPeerLookup {
- public:
-  explicit tRuntimePeers(nKTWUL110::iRuntime& runtime) : _runtime(runtime) {}
-  iPrimitiveSupervisor* findPeer(u32 primitiveID) override {
-    tStatus2 dropped;
-    return _runtime.getPrimitive(primitiveID, dropped);
-  }
-
- private:
-  nKTWUL110::iRuntime& _runtime;
-};
-
 // Calls that a host, a runtime, a calibration tool or a confused caller could make, in any order, on every primitive of
 // a board and on its driver. Whatever they report, nothing may crash, hang, leak, touch the board wrongly or stay
 // reserved.

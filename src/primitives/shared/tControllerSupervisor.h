@@ -6,14 +6,22 @@
 namespace nKTVIBR100 {
 
 // Wires a tController to its event generator and its DMA transfer coordinator. Self supplies the codes for a link that
-// finds no event generator, kMissingGeneratorCode, and for a bind without a link, kUnlinkedCode.
+// finds no event generator, kMissingGeneratorCode, and for a bind without a link or a forced commit without a bind,
+// kUnlinkedCode.
 template <class Self, class Settings, class Controller, class GeneratorSupervisor>
 class tControllerSupervisor : public tSupervisorOf<Self, Settings, Controller> {
+ public:
+  // What is left of the task may be gone already: the controller that the release stops must not report to it.
+  ~tControllerSupervisor() override {
+    if (this->getHardware() != nullptr) this->hardware().clearEventGenerator();
+  }
+
  protected:
   bool isBound() const { return this->getHardware() != nullptr && this->hardware().isBound(); }
 
+  // Refused as a commit would be.
   void commitForced(tStatus2& status) {
-    if (!isBound()) return this->_origin.raise(status, kErrorNullPointer);
+    if (!isBound()) return this->_origin.raise(status, Self::kUnlinkedCode);
     this->hardware().forceCommit(status);
     this->stepToCommitted(status);
   }
