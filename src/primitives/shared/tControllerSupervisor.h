@@ -6,8 +6,7 @@
 namespace nKTVIBR100 {
 
 // Wires a tController to its event generator and its DMA transfer coordinator. Self supplies the codes for a link that
-// finds no event generator, kMissingGeneratorCode, and for a bind without a link or a forced commit without a bind,
-// kUnlinkedCode.
+// finds no event generator, kMissingGeneratorCode, and for a bind without a link, kUnlinkedCode.
 template <class Self, class Settings, class Controller, class GeneratorSupervisor>
 class tControllerSupervisor : public tSupervisorOf<Self, Settings, Controller> {
  public:
@@ -19,9 +18,8 @@ class tControllerSupervisor : public tSupervisorOf<Self, Settings, Controller> {
  protected:
   bool isBound() const { return this->getHardware() != nullptr && this->hardware().isBound(); }
 
-  // Refused as a commit would be.
   void commitForced(tStatus2& status) {
-    if (!isBound()) return this->_origin.raise(status, Self::kUnlinkedCode);
+    if (!isBound()) return this->_origin.raise(status, kErrorNullPointer);
     this->hardware().forceCommit(status);
     this->stepToCommitted(status);
   }
