@@ -47,7 +47,8 @@ constexpr tSupervisorTraits kOutputSupervisorTraits{.restartsOnInitialize = true
 // stopped first. Derive from it through tSupervisorOf.
 class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervisor> {
  public:
-  // Refused, with the settings, the tracker and the facade left as they were, once the primitive has been linked.
+  // Steps from 0, or from 1 as well where each initialize starts afresh. A refused one leaves the settings, the tracker
+  // and the facade as they were.
   void initialize(const nKTWUL100::iPrimitiveSettings& settings, nKTWUL100::iRuntimeFacade* facade,
                   tStatus2& status) override;
   void link(iPeerLookup& peers, tStatus2& status) final;
