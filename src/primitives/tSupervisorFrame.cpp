@@ -8,6 +8,10 @@ using tTracker = iSupervisorStateTracker;
 void tSupervisorFrame::initialize(const nKTWUL100::iPrimitiveSettings& settings, nKTWUL100::iRuntimeFacade* facade,
                                   tStatus2& status) {
   if (status.isFatal()) return;
+  // Only the first, or a repeated one where each starts over; the tracker says why any other is refused.
+  if (getState() != 0 && !(_traits.restartsOnInitialize && getState() == 1)) {
+    return stepFrom(0, &tTracker::canTransitionUpTo1, &tTracker::transitionUpTo1, status);
+  }
   if (_traits.restartsOnInitialize) _tracker.reset();
   // A reservation can be given back only in the name in which it was made.
   if (!_reservation) _facade = facade;
@@ -36,13 +40,16 @@ void tSupervisorFrame::bind(tStatus2& status) {
 }
 
 void tSupervisorFrame::unbind(tStatus2& status) {
-  if (!lacksHardware()) onUnbind();
+  // A committed object keeps its peers: it needs them to stop.
+  if (!lacksHardware() && !isCommitted()) onUnbind();
   runAnyway(status,
             [&](tStatus2& own) { stepFrom(4, &tTracker::canTransitionDownTo3, &tTracker::transitionDownTo3, own); });
 }
 
 void tSupervisorFrame::unreserve(tStatus2& status) {
-  // The hardware object outlives this task, and must not keep its peers even if the unbind was left out.
+  // The hardware object outlives this task: it must not go on running, nor keep its peers even if the unbind was left
+  // out.
+  restHardware();
   if (!lacksHardware()) onUnbind();
   releaseHardware();
   runAnyway(status,
@@ -98,7 +105,9 @@ void tSupervisorFrame::releaseResource() {
   _reservation.reset();
 }
 
-void tSupervisorFrame::stepToCommitted(tStatus2& status) { step(&tTracker::transitionUpTo5, status); }
+void tSupervisorFrame::stepToCommitted(tStatus2& status) {
+  stepFrom(4, &tTracker::canTransitionUpTo5, &tTracker::transitionUpTo5, status);
+}
 
 void tSupervisorFrame::step(tTransition transition, tStatus2& status) {
   if (_traits.steps == tSteps::kUntracked) return;
@@ -118,12 +127,17 @@ void tSupervisorFrame::actAndStep(void (tSupervisorFrame::*action)(tStatus2&), u
 }
 
 void tSupervisorFrame::stepFrom(u32 from, tQuery isLegal, tTransition transition, tStatus2& status) {
+  if (_traits.steps == tSteps::kUntracked) return;
+  // A new tracker would go from 0 down to 1 as readily as up.
+  if (!_tracker) _tracker = tTracker::create(status);
+  if (!_tracker) return;
   // The work has been done either way; only the step is refused.
-  if (_tracker && getState() != from && (*_tracker.*isLegal)()) return _origin.raise(status, kErrorIllegalTransition);
-  step(transition, status);
+  if (getState() != from && (*_tracker.*isLegal)()) return _origin.raise(status, kErrorIllegalTransition);
+  (*_tracker.*transition)(status);
 }
 
 u32 tSupervisorFrame::getState() const {
+  if (!_tracker) return 0;
   const iSupervisorStateTracker& tracker = *_tracker;
   return tracker.isAtLeast1() + tracker.isAtLeast2() + tracker.isAtLeast3() + tracker.isAtLeast4() +
          tracker.isAtLeast5() + tracker.isAtLeast6();

@@ -41,10 +41,14 @@ struct tSupervisorTraits {
 constexpr tSupervisorTraits kOutputSupervisorTraits{.restartsOnInitialize = true,
                                                     .wrongSettingsCode = kErrorUnexpected};
 
-// The life cycle that all supervisors share. Each operation does its work first and then moves the tracker, so one that
-// comes in the wrong state still acts before it reports kErrorIllegalTransition. Derive from it through tSupervisorOf.
+// The life cycle that all supervisors share. Each operation steps only from its own state. A commit, a start, a stop,
+// an uncommit, a reserve and an unreserve do their work first and then move the tracker, so one that comes in the wrong
+// state still acts before it reports kErrorIllegalTransition; a hardware object that is released while it runs is
+// stopped first. Derive from it through tSupervisorOf.
 class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervisor> {
  public:
+  // Steps from 0, or from 1 as well where each initialize starts afresh. A refused one leaves the settings, the tracker
+  // and the facade as they were.
   void initialize(const nKTWUL100::iPrimitiveSettings& settings, nKTWUL100::iRuntimeFacade* facade,
                   tStatus2& status) override;
   void link(iPeerLookup& peers, tStatus2& status) final;
@@ -57,6 +61,10 @@ class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervi
   void control(u32 code, iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status) override;
   void notify(u32 /*value*/) override {}
   void cleanup(tStatus2& status) override;
+
+  // How far the primitive has come, from 0 created to 6 started; 0 as well before there is a tracker, and always for a
+  // supervisor that keeps none.
+  u32 getState() const;
 
  protected:
   tSupervisorFrame(const tSupervisorTraits& traits, const tOrigin& origin) : _traits(traits), _origin(origin) {}
@@ -76,8 +84,10 @@ class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervi
   virtual void onCommand(u32 /*code*/, iControlParameterBlock* /*in*/, iControlParameterBlock* /*out*/,
                          tStatus2& /*status*/) {}
 
-  // For tSupervisorOf. A supervisor without a hardware object reserves nothing and lacks nothing.
+  // For tSupervisorOf. A supervisor without a hardware object reserves nothing and lacks nothing. The release stops
+  // and disarms the object first if it needs it, as restHardware does; that needs the peers of a bound object.
   virtual void acquireHardware(tStatus2& /*status*/) {}
+  virtual void restHardware() {}
   virtual void releaseHardware() {}
   virtual bool lacksHardware() const { return false; }
   nKTWUL100::iLeafResourcePool* reserveResource(const nKTWUL100::tGeneralIdentifier& identifier, tStatus2& status);
@@ -114,7 +124,6 @@ class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervi
   void actAndStep(void (tSupervisorFrame::*action)(tStatus2&), u32 from, tQuery isLegal, tTransition transition,
                   tStatus2& status);
   void stepFrom(u32 from, tQuery isLegal, tTransition transition, tStatus2& status);
-  u32 getState() const;
 
   nKTWUL100::iRuntimeFacade* _facade = nullptr;
   // Made on first use, where a failure can be reported.

@@ -36,10 +36,14 @@ class tSupervisorWithSettings : public tBrokerClass<Self, tSupervisorFrame> {
 };
 
 // The supervisor of a primitive. It states only how it differs from the frame: kTraits, and the on... operations that
-// do something. A hardware object that is tConfiguredBy the settings has them for as long as it is reserved.
+// do something. A hardware object that is tConfiguredBy the settings has them for as long as it is reserved. One that
+// can run or be armed has bringToRest(status), which stops and disarms it as a stop and an uncommit would, and writes
+// nothing when it is idle; it is called before each release, so that no task leaves its board running.
 template <class Self, class Settings, class Hardware>
 class tSupervisorOf : public tSupervisorWithSettings<Self, Settings> {
  public:
+  ~tSupervisorOf() override { tSupervisorOf::releaseHardware(); }
+
   // Null unless reserved.
   Hardware* getHardware() const { return _hardware; }
 
@@ -51,6 +55,7 @@ class tSupervisorOf : public tSupervisorWithSettings<Self, Settings> {
   static constexpr bool kTakesSettings = requires(Hardware & hardware, Settings& settings) {
     hardware.setSettings(settings);
   };
+  static constexpr bool kRests = requires(Hardware & hardware, tStatus2& status) { hardware.bringToRest(status); };
 
   void acquireHardware(tStatus2& status) final {
     if (_hardware != nullptr) {
@@ -64,7 +69,15 @@ class tSupervisorOf : public tSupervisorWithSettings<Self, Settings> {
     if constexpr (kTakesSettings) _hardware->setSettings(this->settings());
   }
 
+  void restHardware() final {
+    if constexpr (kRests) {
+      tStatus2 dropped;
+      if (_hardware != nullptr) _hardware->bringToRest(dropped);
+    }
+  }
+
   void releaseHardware() final {
+    restHardware();
     if constexpr (kTakesSettings) {
       if (_hardware != nullptr) _hardware->withdrawSettings(this->settings());
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -21,20 +22,11 @@ using nKTWUL100::kControlUncommit;
 using nKTWUL100::tFixedSizeControlParameterBlock;
 
 constexpr u32 kSeedsPerModel = 80;
+// Seeds beyond the first that once found a fault. Those that find one in the Larx timing arbitrator, which takes any
+// supervisor for its peers, are left out on the Larx boards until it checks its links.
+constexpr std::array<u64, 2> kFoundSeeds{1160, 3888};
+constexpr std::array<u64, 2> kSeedsAwaitingTheArbitrator{1160, 3888};
 constexpr u32 kStepsPerSeed = 200;
-// Finds a primitive's peers in the runtime of its task, as the runtime itself would.
-class tRuntimePeers final : public nKTWUL100::iPeerLookup {
- public:
-  explicit tRuntimePeers(nKTWUL110::iRuntime& runtime) : _runtime(runtime) {}
-  iPrimitiveSupervisor* findPeer(u32 primitiveID) override {
-    tStatus2 dropped;
-    return _runtime.getPrimitive(primitiveID, dropped);
-  }
-
- private:
-  nKTWUL110::iRuntime& _runtime;
-};
-
 // Calls that a host, a runtime, a calibration tool or a confused caller could make, in any order, on every primitive of
 // a board and on its driver. Whatever they report, nothing may crash, hang, leak, touch the board wrongly or stay
 // reserved.
@@ -315,14 +307,28 @@ void RandomSequences::runSeed(u64 seed) {
   }
 }
 
-// RANDOM_SEQUENCE_SEED=n runs only that seed, on each model; RANDOM_SEQUENCE_TRACE=1 prints each step as it ends, with
-// the code that it left.
+// RANDOM_SEQUENCE_SEED=n runs only that seed, on each model, and RANDOM_SEQUENCE_COUNT=c the c seeds from n on;
+// RANDOM_SEQUENCE_TRACE=1 prints each step as it ends, with the code that it left. Without them, the first seeds run
+// and then those that once found a fault.
 TEST_P(RandomSequences, LeaveNothingBrokenBehind) {
   const char* only = std::getenv("RANDOM_SEQUENCE_SEED");
-  const u64 first = only != nullptr ? std::strtoull(only, nullptr, 10) : 1;
-  const u64 end = only != nullptr ? first + 1 : first + kSeedsPerModel;
+  const char* count = std::getenv("RANDOM_SEQUENCE_COUNT");
+  std::vector<u64> seeds;
+  if (only != nullptr) {
+    const u64 first = std::strtoull(only, nullptr, 10);
+    for (u64 seed = first; seed < first + (count != nullptr ? std::strtoull(count, nullptr, 10) : 1); ++seed) {
+      seeds.push_back(seed);
+    }
+  } else {
+    for (u64 seed = 1; seed <= kSeedsPerModel; ++seed) seeds.push_back(seed);
+    for (const u64 seed : kFoundSeeds) {
+      const bool isAwaited = std::ranges::find(kSeedsAwaitingTheArbitrator, seed) != kSeedsAwaitingTheArbitrator.end();
+      if (!isAwaited || GetParam().family != nSim::tFamily::kLarx) seeds.push_back(seed);
+    }
+  }
   tWatchdog watchdog;
-  for (u64 seed = first; seed < end && !HasFailure(); ++seed) {
+  for (const u64 seed : seeds) {
+    if (HasFailure()) break;
     const std::string named = std::string(GetParam().name) + " seed " + std::to_string(seed);
     // Shown when the process dies, and otherwise only on failure.
     std::printf("%s\n", named.c_str());

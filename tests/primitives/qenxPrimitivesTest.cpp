@@ -393,6 +393,49 @@ TEST_F(QenxPrimitives, EachCodeStepsOnlyFromItsOwnState) {
   EXPECT_TRUE(isClean(status));
 }
 
+// A supervisor that gives its hardware object back while the acquisition runs stops and disarms it with the writes of a
+// stop and an uncommit; once they are idle, giving them back writes nothing.
+TEST_F(QenxPrimitives, AReleaseStopsAndDisarmsAsAStopAndAnUncommitWould) {
+  const auto writesToRest = [&](bool isReleasedRunning) {
+    nHost::tQenxAcquisition running = makeTask();
+    running.reserve(status);
+    running.commit(status);
+    running.start(status);
+    EXPECT_TRUE(takeCode(status, 0));
+    EXPECT_TRUE(board.isAcquiring());
+    board.recordTraffic();
+    for (const nKTWUL100::tPrimitiveSettings* settings :
+         std::initializer_list<const nKTWUL100::tPrimitiveSettings*>{&running.controller, &running.events}) {
+      iPrimitiveSupervisor& supervisor =
+          *running.getRuntime()->getPrimitive(settings->getRuntimePrimitiveID(status), status);
+      if (!isReleasedRunning) {
+        // A stop where it was started, and an uncommit.
+        supervisor.cleanup(status);
+        supervisor.unbind(status);
+      }
+      // Out of order while it runs, but given back all the same.
+      supervisor.unreserve(status);
+      EXPECT_TRUE(takeCode(status, isReleasedRunning ? -223006 : 0));
+    }
+    const tWrites writes = nSim::busWrites(board.takeTraffic());
+    EXPECT_FALSE(board.isAcquiring());
+    return writes;
+  };
+  const tWrites stopped = writesToRest(false);
+  EXPECT_FALSE(stopped.empty());
+  EXPECT_EQ(writesToRest(true), stopped);
+
+  board.recordTraffic();
+  {
+    nHost::tQenxAcquisition idle = makeTask();
+    idle.reserve(status);
+    idle.acquire(status);
+    board.takeTraffic();
+  }
+  EXPECT_TRUE(nSim::busWrites(board.takeTraffic()).empty()) << "the take-down of an idle task";
+  EXPECT_TRUE(takeCode(status, 0));
+}
+
 // A supervisor without a runtime, so that its calls can come in any order.
 class SupervisorFrame : public QenxPrimitives, public iPeerLookup {
  protected:

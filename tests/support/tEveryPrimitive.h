@@ -32,6 +32,19 @@ class tMaintenanceTask final : public nHost::tTask {
   Updator updator;
 };
 
+// Finds a primitive's peers in the runtime of its task, as the runtime itself would.
+class tRuntimePeers final : public nKTWUL100::iPeerLookup {
+ public:
+  explicit tRuntimePeers(nKTWUL110::iRuntime& runtime) : _runtime(runtime) {}
+  nKTWUL100::iPrimitiveSupervisor* findPeer(u32 primitiveID) override {
+    tStatus2 dropped;
+    return _runtime.getPrimitive(primitiveID, dropped);
+  }
+
+ private:
+  nKTWUL110::iRuntime& _runtime;
+};
+
 // Every primitive of a board's family, in the tasks that a host builds for it, with working settings. Nothing is
 // reserved yet. It needs no test framework, so that the fuzz target can use it as well.
 class tEveryPrimitive {

@@ -133,6 +133,11 @@ void tAOController::stop(tStatus2& status) {
   halt(status, status);
 }
 
+void tAOController::bringToRest(tStatus2& status) {
+  const std::lock_guard lock(_mutex);
+  if (_state == tState::kRunning) halt(status, status);
+}
+
 u64 tAOController::getPosition(tStatus2& status) {
   const std::lock_guard lock(_mutex);
   updatePosition(/*isArmed=*/true, status);
@@ -160,7 +165,8 @@ void tAOController::onTransferComplete(tStatus2& status) {
 void tAOController::halt(const tStatus2& outcome, tStatus2& status) {
   if (status.isNotFatal()) _timing.setAORegister9Bit(status);
   updatePosition(/*isArmed=*/false, status);
-  _coordinator->reportCompletion(outcome, status);
+  // A controller that is released unbound has nobody to tell.
+  if (_coordinator != nullptr) _coordinator->reportCompletion(outcome, status);
   _state = tState::kAtRest;
 }
 

@@ -25,6 +25,10 @@ class tDDSQenA final : public tConfiguredBy<tDDSQenAPrimitiveSettings> {
 
   void commit(tStatus2& status);
   void uncommit(tStatus2& status);
+  // Uncommits a commit that has left its timers behind, which would hold back every later one.
+  void bringToRest(tStatus2& status) {
+    if (!_addedTimers.empty()) uncommit(status);
+  }
 
  private:
   struct tAddedTimer {

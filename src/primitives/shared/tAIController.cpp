@@ -39,8 +39,15 @@ void tAIController::start(tStatus2& status) {
   iCompositeTimerTimeout* timer = tShareableCompositeTimerRegistrar::findTimer(settings().waitTimer.get(), status);
   if (timer == nullptr) return;
   timer->sleepUntilExpired(status);
+  if (status.isNotFatal()) _isRunning = true;
   _timing.writeAIRegister8BitsLocked({.arm = true, .bit8 = true}, status);
   if (routing.startTrigger.source == tTKRHelper::kSoftwareStart) _timing.writeAIDirectWordLocked(status);
+}
+
+void tAIController::stop(tStatus2& status) {
+  runAnyway(status, [&](tStatus2& own) { stopTiming(own); });
+  runAnyway(status, [&](tStatus2& own) { pulseStopStrobe(own); });
+  _isRunning = false;
 }
 
 void tAIController::onError(i32 code, tStatus2& status) {
@@ -56,6 +63,7 @@ void tAIController::onTransferComplete(tStatus2& status) {
   reportEnd(0, status);
   stopTiming(status);
   pulseStopStrobe(status);
+  _isRunning = false;
 }
 
 namespace {
@@ -91,10 +99,7 @@ class tAIControllerPrimitiveSupervisor final
     hardware().commit(status);
   }
 
-  void onStop(tStatus2& status) override {
-    runAnyway(status, [&](tStatus2& own) { hardware().stopTiming(own); });
-    runAnyway(status, [&](tStatus2& own) { hardware().pulseStopStrobe(own); });
-  }
+  void onStop(tStatus2& status) override { hardware().stop(status); }
 
   void onCommand(u32 code, iControlParameterBlock* /*in*/, iControlParameterBlock* /*out*/, tStatus2& status) override {
     if (code != kAIControllerForcedCommit) return _origin.raise(status, kErrorUnexpected);

@@ -29,8 +29,12 @@ class tAIController final : public tController<tAITransferCompleteObserverSpecif
 
   // Sleeps first, until the timers of the settings' composite timer have run out.
   void start(tStatus2& status);
-  void stopTiming(tStatus2& status) { _timing.setAIRegister8Bit13Locked(status); }
-  void pulseStopStrobe(tStatus2& status) { _timing.pulseWriteStrobe1Locked(status); }
+  // Both steps, whatever the first gives.
+  void stop(tStatus2& status);
+  // Stops an acquisition that was started and not stopped since.
+  void bringToRest(tStatus2& status) {
+    if (_isRunning) stop(status);
+  }
 
   // The deferred service must not read the settings, which another thread may be replacing.
   void noteErrorReporting() { _reportsErrors = settings().reportErrors.get() != 0; }
@@ -41,8 +45,11 @@ class tAIController final : public tController<tAITransferCompleteObserverSpecif
 
  private:
   void program(tStatus2& status) override;
+  void stopTiming(tStatus2& status) { _timing.setAIRegister8Bit13Locked(status); }
+  void pulseStopStrobe(tStatus2& status) { _timing.pulseWriteStrobe1Locked(status); }
 
   std::atomic<bool> _reportsErrors = true;
+  std::atomic<bool> _isRunning = false;
 };
 
 }  // namespace nKTVIBR100

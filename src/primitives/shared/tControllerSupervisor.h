@@ -9,6 +9,12 @@ namespace nKTVIBR100 {
 // finds no event generator, kMissingGeneratorCode, and for a bind without a link, kUnlinkedCode.
 template <class Self, class Settings, class Controller, class GeneratorSupervisor>
 class tControllerSupervisor : public tSupervisorOf<Self, Settings, Controller> {
+ public:
+  // What is left of the task may be gone already: the controller that the release stops must not report to it.
+  ~tControllerSupervisor() override {
+    if (this->getHardware() != nullptr) this->hardware().clearEventGenerator();
+  }
+
  protected:
   bool isBound() const { return this->getHardware() != nullptr && this->hardware().isBound(); }
 

@@ -26,6 +26,7 @@ class tInterruptEventGenerator : public iEventGenerator {
   // Neither minds being repeated. The most-derived destructor must detach, before the callbacks lose their object.
   void attachInterrupt(tStatus2& status);
   void detachInterrupt(i32* status);
+  bool isAttached() const { return _attachment != 0; }
 
   void notifyError(i32 code, tStatus2& status);
   void notifyCompletion(tStatus2& status);

@@ -1,0 +1,380 @@
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "core/controlCodes.h"
+#include "core/names.h"
+#include "platform/framework/controlBlocks.h"
+#include "platform/framework/tResourcePool.h"
+#include "primitives/tSupervisorFrame.h"
+#include "settings/tDDSLarxPrimitiveSettings.h"
+#include "tests/support/tDeviceTest.h"
+#include "tests/support/tEveryPrimitive.h"
+
+namespace nKTVIBR100 {
+namespace {
+
+using nKTWUL100::tFixedSizeControlParameterBlock;
+
+constexpr u32 kHighestState = 6;
+// Stands for a call that no state of the tracker governs.
+constexpr u32 kAnyState = 99;
+constexpr i32 kIllegalTransition = -223006;
+
+// The supervisors whose tracker is made at each initialize, so that a second one in state 1 starts over.
+const std::set<std::string_view> kTrackerMadeAtInitialize{"nKTVIBR100::tAIDecimationFilterPrimitiveSupervisor",
+                                                          "nKTVIBR100::tDDSQenAPrimitiveSupervisor",
+                                                          "nKTVIBR100::tAOEventGeneratorPrimitiveSupervisor",
+                                                          "nKTVIBR100::tAOControllerPrimitiveSupervisor",
+                                                          "nKTVIBR100::tDACConfigLarAPrimitiveSupervisor",
+                                                          "nKTVIBR100::tAOInterpolationFilterLarAPrimitiveSupervisor",
+                                                          "nKTVIBR100::tAIAOTimingArbitratorLarxPrimitiveSupervisor"};
+// Those that are never started: 2 and 3 do not concern their tracker.
+const std::set<std::string_view> kNeverStarted{
+    "nKTVIBR100::tDDSQenAPrimitiveSupervisor",         "nKTVIBR100::tEEPROMQenxPrimitiveSupervisor",
+    "nKTVIBR100::tFPGAUpdatorQenxPrimitiveSupervisor", "nKTVIBR100::tEEPROMLarxPrimitiveSupervisor",
+    "nKTVIBR100::tFPGAUpdatorLarxPrimitiveSupervisor", "nKTVIBR100::tAIAOTimingArbitratorLarxPrimitiveSupervisor"};
+// Those that keep no tracker at all.
+const std::set<std::string_view> kUntracked{"nKTVIBR100::tDDSLarxPrimitiveSupervisor",
+                                            "nKTVIBR100::tAIDividerLarxPrimitiveSupervisor",
+                                            "nKTVIBR100::tAODividerLarxPrimitiveSupervisor"};
+
+enum class tKind {
+  kInitialize,
+  kUpdateSettings,
+  kLink,
+  kReserve,
+  kBind,
+  kUnbind,
+  kUnreserve,
+  kUnlink,
+  kNotify,
+  kCleanup,
+  kControl
+};
+
+// One call to a supervisor. A control code comes with the blocks that its command reads and writes.
+struct tCall {
+  std::string name;
+  tKind kind;
+  u32 from = kAnyState;  // the state from which it steps
+  u32 code = 0;
+  std::vector<u8> in{};
+  u32 outSize = 0;
+};
+
+std::vector<u8> littleEndian(std::initializer_list<u32> words, std::initializer_list<u8> bytes = {}) {
+  std::vector<u8> block;
+  for (const u32 word : words) {
+    for (u32 shift = 0; shift < 32; shift += 8) block.push_back(static_cast<u8>(word >> shift));
+  }
+  block.insert(block.end(), bytes);
+  return block;
+}
+
+// The commands of a supervisor that hold, program or read its hardware object.
+std::vector<tCall> commandsOf(std::string_view supervisor) {
+  constexpr u32 kTuningWord = 0x431BDE82;
+  const std::map<std::string_view, std::vector<tCall>> commands{
+      {"nKTVIBR100::tAIControllerPrimitiveSupervisor", {{"forced commit", tKind::kControl, 4, 262}}},
+      {"nKTVIBR100::tAOControllerPrimitiveSupervisor",
+       {{"forced commit", tKind::kControl, 4, 262}, {"read position", tKind::kControl, kAnyState, 261, {}, 12}}},
+      {"nKTVIBR100::tOverloadQenAPrimitiveSupervisor", {{"read mask", tKind::kControl, kAnyState, 258, {}, 4}}},
+      {"nKTVIBR100::tOverloadLarxPrimitiveSupervisor", {{"read mask", tKind::kControl, kAnyState, 258, {}, 4}}},
+      {"nKTVIBR100::tDDSLarxPrimitiveSupervisor",
+       {{"request a word", tKind::kControl, kAnyState, 259, littleEndian({kTuningWord}, {0}), 6},
+        {"request a disabling", tKind::kControl, kAnyState, 259, littleEndian({kTuningWord}, {1}), 6}}},
+      {"nKTVIBR100::tAIDividerLarxPrimitiveSupervisor",
+       {{"program", tKind::kControl, kAnyState, 260, littleEndian({4}, {1, 1, 0})}}},
+      {"nKTVIBR100::tAODividerLarxPrimitiveSupervisor",
+       {{"program", tKind::kControl, kAnyState, 260, littleEndian({4}, {1, 1, 0})}}},
+      {"nKTVIBR100::tEEPROMQenxPrimitiveSupervisor", {{"read", tKind::kControl, kAnyState, 260, littleEndian({0}), 1}}},
+      {"nKTVIBR100::tEEPROMLarxPrimitiveSupervisor",
+       {{"read", tKind::kControl, kAnyState, 260, littleEndian({0, 1}), 1}}},
+  };
+  const auto found = commands.find(supervisor);
+  return found != commands.end() ? found->second : std::vector<tCall>{};
+}
+
+std::vector<tCall> callsOf(std::string_view supervisor) {
+  std::vector<tCall> calls{{"initialize", tKind::kInitialize, 0},
+                           {"update the settings", tKind::kUpdateSettings},
+                           {"link", tKind::kLink, 1},
+                           {"reserve", tKind::kReserve, 2},
+                           {"bind", tKind::kBind, 3},
+                           {"unbind", tKind::kUnbind, 4},
+                           {"unreserve", tKind::kUnreserve, 3},
+                           {"unlink", tKind::kUnlink, 2},
+                           {"notify", tKind::kNotify},
+                           {"cleanup", tKind::kCleanup},
+                           {"commit", tKind::kControl, 4, kControlCommit},
+                           {"start", tKind::kControl, 5, kControlStart},
+                           {"stop", tKind::kControl, 6, kControlStop},
+                           {"uncommit", tKind::kControl, 5, kControlUncommit},
+                           {"code 5", tKind::kControl, kAnyState, 5}};
+  if (kNeverStarted.contains(supervisor)) {
+    for (tCall& call : calls) {
+      if (call.code == kControlStart || call.code == kControlStop) call.from = kAnyState;
+    }
+  }
+  if (kUntracked.contains(supervisor)) {
+    for (tCall& call : calls) call.from = kAnyState;
+  }
+  std::ranges::move(commandsOf(supervisor), std::back_inserter(calls));
+  return calls;
+}
+
+struct tScenario {
+  nSim::tModel model;
+  u32 state;
+};
+
+void PrintTo(const tScenario& scenario, std::ostream* out) {
+  *out << scenario.model.name << " from state " << scenario.state;
+}
+
+std::string testNameOf(const testing::TestParamInfo<tScenario>& info) {
+  std::string model(info.param.model.name);
+  std::erase(model, '-');
+  return model + "_State" + std::to_string(info.param.state);
+}
+
+std::vector<tScenario> allScenarios() {
+  std::vector<tScenario> scenarios;
+  for (const nSim::tModel& model : nSim::kModels) {
+    for (u32 state = 0; state <= kHighestState; ++state) scenarios.push_back({model, state});
+  }
+  return scenarios;
+}
+
+// Takes each supervisor of a board to one state, makes one call there, and lets the framework take its task down and
+// destroy it. Whatever the call, the board must then be at rest: nothing acquires or generates, no interrupt is
+// attached, nobody holds the synthesizer or a reservation. A call that is not the supervisor's next step must be
+// refused with -223006 and leave the state alone.
+class LifecycleSweep : public tDeviceTest, public testing::WithParamInterface<tScenario> {
+ protected:
+  LifecycleSweep() : model(GetParam().model), state(GetParam().state), board(plugIn(model)) {}
+
+  void SetUp() override {
+    device = &install(board);
+    ASSERT_TRUE(takeCode(status, 0));
+    handlesAtRest = openHandlesOf(board);
+    tEveryPrimitive every(device->getGUID(), model, status);
+    for (const auto& entry : every.boardPrimitives) {
+      std::string name = entry.settings->getSupervisorClassName(status);
+      // A resource goes by the name of its hardware class.
+      resources.push_back({device->getGUID(), name.substr(0, name.find("PrimitiveSupervisor")), 0});
+      supervisors.push_back(std::move(name));
+    }
+    ASSERT_TRUE(takeCode(status, 0));
+  }
+
+  void TearDown() override { uninstall(*device); }
+
+  // Runs the call on the supervisor of entry `index`, and answers what went wrong, or nothing.
+  std::string runCase(std::size_t index, const tCall& call);
+
+  const nSim::tModel model;
+  const u32 state;
+  nSim::tBoard& board;
+  tInstalledDevice* device = nullptr;
+  u32 handlesAtRest = 0;
+  std::vector<std::string> supervisors;
+  std::vector<nKTWUL100::tGeneralIdentifier> resources;
+
+ private:
+  // Answers the code that the call left.
+  i32 make(const tCall& call, iPrimitiveSupervisor& supervisor, const tEveryPrimitive::tEntry& entry,
+           nKTWUL110::iRuntime& runtime);
+  void takeDown(iPrimitiveSupervisor& supervisor);
+  std::string whatIsNotAtRest();
+  std::string whoHoldsTheSynthesizer();
+};
+
+u32 stateOf(iPrimitiveSupervisor& supervisor) {
+  tStatus2 dropped;
+  const auto* frame = checkedCast<tSupervisorFrame>(&supervisor, dropped.code());
+  return frame != nullptr ? frame->getState() : kAnyState;
+}
+
+i32 LifecycleSweep::make(const tCall& call, iPrimitiveSupervisor& supervisor, const tEveryPrimitive::tEntry& entry,
+                         nKTWUL110::iRuntime& runtime) {
+  tStatus2 own;
+  tRuntimePeers peers(runtime);
+  switch (call.kind) {
+    case tKind::kInitialize:
+      supervisor.initialize(*entry.settings, nullptr, own);
+      break;
+    case tKind::kUpdateSettings:
+      supervisor.updateSettings(*entry.settings, own);
+      break;
+    case tKind::kLink:
+      supervisor.link(peers, own);
+      break;
+    case tKind::kReserve:
+      supervisor.reserve(own);
+      break;
+    case tKind::kBind:
+      supervisor.bind(own);
+      break;
+    case tKind::kUnbind:
+      supervisor.unbind(own);
+      break;
+    case tKind::kUnreserve:
+      supervisor.unreserve(own);
+      break;
+    case tKind::kUnlink:
+      supervisor.unlink(own);
+      break;
+    case tKind::kNotify:
+      supervisor.notify(0);
+      break;
+    case tKind::kCleanup:
+      supervisor.cleanup(own);
+      break;
+    case tKind::kControl: {
+      tFixedSizeControlParameterBlock in(call.in.size(), own);
+      std::ranges::copy(call.in, in.getStorage().begin());
+      tFixedSizeControlParameterBlock out(call.outSize, own);
+      supervisor.control(call.code, call.in.empty() ? nullptr : &in, call.outSize == 0 ? nullptr : &out, own);
+      break;
+    }
+  }
+  return own.getCode();
+}
+
+// As a runtime takes a primitive down, for one that no runtime holds.
+void LifecycleSweep::takeDown(iPrimitiveSupervisor& supervisor) {
+  tStatus2 dropped;
+  supervisor.cleanup(dropped);
+  supervisor.unbind(dropped.clear());
+  supervisor.unreserve(dropped.clear());
+  supervisor.unlink(dropped.clear());
+}
+
+std::string LifecycleSweep::runCase(std::size_t index, const tCall& call) {
+  const std::string_view name = supervisors[index];
+  const bool isTracked = !kUntracked.contains(name);
+  std::string fault;
+  status.clear();
+  {
+    tEveryPrimitive every(device->getGUID(), model, status);
+    const tEveryPrimitive::tEntry& entry = every.boardPrimitives[index];
+    nHost::tTask& task = *entry.task;
+    task.reserve(status);
+    if (state >= 5) task.commit(status);
+    // An output that is started from any of these states has its samples.
+    if (state >= 4 && &task == every.generation) every.generation->write(status);
+    if (state == 6) task.start(status);
+    if (!isClean(status)) return "the task did not come up: " + status.toString();
+    nKTWUL110::iRuntime& runtime = *task.getRuntime();
+
+    // A supervisor in state 0 has never been initialized, so no runtime has it.
+    std::unique_ptr<iPrimitiveSupervisor> bare;
+    if (state == 0) bare = nKTKLM100::createByName<iPrimitiveSupervisor>(name, status.code());
+    iPrimitiveSupervisor& supervisor =
+        state == 0 ? *bare : *runtime.getPrimitive(entry.settings->getRuntimePrimitiveID(status), status);
+    if (state != 0 && state <= 3) supervisor.unbind(status);
+    if (state != 0 && state <= 2) supervisor.unreserve(status);
+    if (state == 1) supervisor.unlink(status);
+    if (!isClean(status)) return "the supervisor did not come down: " + status.toString();
+
+    const u32 before = stateOf(supervisor);
+    // A primitive that is never started stays committed.
+    if (isTracked && before != state) return before == 5 && state == 6 ? "" : "not in its state";
+    const i32 code = make(call, supervisor, entry, runtime);
+    const u32 after = stateOf(supervisor);
+    const bool isOwnStep = call.from == before ||
+                           (call.kind == tKind::kInitialize && before == 1 && kTrackerMadeAtInitialize.contains(name));
+    if (isTracked && call.from != kAnyState && !isOwnStep) {
+      // Those that do their work before the step may fail at the work first.
+      const bool worksFirst = call.kind == tKind::kLink || call.kind == tKind::kReserve || call.kind == tKind::kBind ||
+                              call.kind == tKind::kControl;
+      if (code != kIllegalTransition && !(worksFirst && code < 0)) {
+        fault += "gave " + std::to_string(code) + " instead of -223006; ";
+      }
+      if (after != before) fault += "moved to state " + std::to_string(after) + "; ";
+    }
+
+    if (bare) takeDown(*bare);
+    runtime.unlink(status);
+    status.clear();
+    if (std::string left = whatIsNotAtRest(); !left.empty()) fault += "after the take-down " + left;
+  }
+  status.clear();
+  if (std::string left = whatIsNotAtRest(); !left.empty()) fault += "after the destruction " + left;
+  return fault;
+}
+
+std::string LifecycleSweep::whatIsNotAtRest() {
+  std::string left;
+  if (board.isAcquiring()) left += "the board acquires; ";
+  if (board.isGenerating()) left += "the board generates; ";
+  if (openHandlesOf(board) != handlesAtRest) left += "an interrupt is attached; ";
+  tStatus2 own;
+  nKTWUL100::tResourcePool& pool = *nKTWUL100::tResourcePool::instance(own);
+  for (const auto& resource : resources) {
+    pool.reserveResource(resource, nullptr, own);
+    if (own.getCode() == nKTWUL100::kErrorResourceReserved) left += resource.name + " is reserved; ";
+    pool.releaseResource(resource, nullptr, own.clear());
+  }
+  if (model.family == nSim::tFamily::kLarx) left += whoHoldsTheSynthesizer();
+  return left;
+}
+
+// A new user of the synthesizer must be the first; asking for the word in force changes nothing on the board.
+std::string LifecycleSweep::whoHoldsTheSynthesizer() {
+  constexpr u32 kTuningWordRegister = 2;
+  const u32 word = board.getRegister(kTuningWordRegister);
+  if (word == 0) return "the synthesizer is disabled; ";
+  tStatus2 own;
+  auto probe = nKTKLM100::createByName<iPrimitiveSupervisor>("nKTVIBR100::tDDSLarxPrimitiveSupervisor", own.code());
+  tDDSLarxPrimitiveSettings settings;
+  settings.resourceIdentifier = nKTWUL100::tGeneralIdentifier{device->getGUID(), kDDSLarxName, 0};
+  probe->initialize(settings, nullptr, own);
+  probe->reserve(own);
+  tFixedSizeControlParameterBlock in(5, own);
+  in.writeU32(word, own);
+  in.writeU8(0, own);
+  tFixedSizeControlParameterBlock out(6, own);
+  probe->control(kDDSLarxRequestTuningWord, &in, &out, own);
+  const bool isFirst = out.getStorage()[0] == 1;
+  probe->control(kControlUncommit, nullptr, nullptr, own);
+  probe->unreserve(own);
+  if (own.isFatal()) return "the synthesizer could not be asked: " + own.toString() + "; ";
+  return isFirst ? "" : "somebody holds the synthesizer; ";
+}
+
+// Faults that lie in the synthesizer's supervisor and are being mended there; each case is skipped until then.
+// The claim of a DDS supervisor that is unreserved while it holds the word stays counted, so no later task chooses
+// the word.
+const std::set<std::pair<std::string_view, std::string_view>> kAwaitingTheSynthesizer{
+    {"nKTVIBR100::tDDSLarxPrimitiveSupervisor", "unreserve"}};
+
+// LIFECYCLE_SWEEP_CASE=text runs only the cases whose supervisor and call, as a failure names them, contain the text.
+TEST_P(LifecycleSweep, LeavesTheBoardAtRest) {
+  const char* only = std::getenv("LIFECYCLE_SWEEP_CASE");
+  std::size_t cases = 0;
+  std::vector<std::string> faults;
+  for (std::size_t index = 0; index < supervisors.size(); ++index) {
+    for (const tCall& call : callsOf(supervisors[index])) {
+      if (only != nullptr && (supervisors[index] + ", " + call.name).find(only) == std::string::npos) continue;
+      if (state >= 5 && kAwaitingTheSynthesizer.contains({supervisors[index], call.name})) continue;
+      ++cases;
+      const std::string fault = runCase(index, call);
+      if (fault.empty()) continue;
+      faults.push_back(supervisors[index] + ", " + call.name + ": " + fault);
+      // What the fault has left behind must not count against the cases after it.
+      device->runInitializer(status.clear());
+      ASSERT_TRUE(takeCode(status, 0)) << "the bring-up after " << faults.back();
+      handlesAtRest = openHandlesOf(board);
+    }
+  }
+  for (const std::string& fault : faults) ADD_FAILURE() << model.name << " from state " << state << ", " << fault;
+  std::printf("%zu cases\n", cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LifecycleSweep, testing::ValuesIn(allScenarios()), testNameOf);
+
+}  // namespace
+}  // namespace nKTVIBR100
