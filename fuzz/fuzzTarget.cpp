@@ -26,6 +26,10 @@
 #include "platform/os/iDeviceTree.h"
 #include "platform/os/packageEventLog.h"
 #include "platform/os/tClock.h"
+#include "settings/tAIDividerLarxPrimitiveSettings.h"
+#include "settings/tAIEventGeneratorPrimitiveSettings.h"
+#include "settings/tAODividerLarxPrimitiveSettings.h"
+#include "settings/tDDSQenAPrimitiveSettings.h"
 #include "sim/tBoard.h"
 #include "tests/support/tEveryPrimitive.h"
 
@@ -74,9 +78,10 @@ enum tKind : u8 {
 // A block length of this or more stands for no block at all.
 constexpr u8 kNoBlock = 0xF0;
 
-// Inputs may be as long as the fuzzer's limit; so many requests or steps of a calibration run well within the time that
-// an input may take, so that running out of it means a hang.
-constexpr int kMostSteps = 64;
+// Inputs may be as long as the fuzzer's limit; so many requests, or steps of a calibration, run well within the time
+// that an input may take, so that running out of it means a hang.
+constexpr int kMostRequests = 64;
+constexpr int kMostCalibrationSteps = 12;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "fuzz target: %s\n", what);
@@ -222,7 +227,7 @@ void sendCommands(tInput& input) {
   tEveryPrimitive& every = reserved.every;
 
   const auto& targets = every.boardPrimitives;
-  for (int step = 0; step < kMostSteps && !input.isEmpty(); ++step) {
+  for (int request = 0; request < kMostRequests && !input.isEmpty(); ++request) {
     const std::size_t target = input.next() % (targets.size() + 1);
     const bool forDriver = target == targets.size();
     const u32 code = chooseCode(input.next(), forDriver);
@@ -292,9 +297,33 @@ void attachWithEEPROM(tInput& input) {
   }
 }
 
+// A start or a stop sits out the settle times of its settings in small sleeps, on a simulated board as well; one
+// of an hour would make the input take an hour, and show nothing that a tenth of a second does not.
+void shortenWaits(tPrimitiveSettings& settings) {
+  constexpr u32 kLongestWait = 100'000;  // microseconds
+  const auto shorten = [](std::initializer_list<nKTWUL100::tSetting<u32>*> waits) {
+    for (auto* wait : waits) {
+      if (wait->get() > kLongestWait) *wait = kLongestWait;
+    }
+  };
+  if (auto* dds = nKTKLM100::objectCast<tDDSQenAPrimitiveSettings>(&settings)) {
+    shorten({&dds->filterDelay, &dds->resetTime, &dds->extraSettleTime});
+  }
+  if (auto* divider = nKTKLM100::objectCast<tAIDividerLarxPrimitiveSettings>(&settings)) {
+    shorten(
+        {&divider->settleTime, &divider->syncSettleTime, &divider->clockChangeSettleTime, &divider->extraSettleTime});
+  }
+  if (auto* divider = nKTKLM100::objectCast<tAODividerLarxPrimitiveSettings>(&settings)) {
+    shorten({&divider->stopSettleTime, &divider->syncSettleTime});
+  }
+  if (auto* events = nKTKLM100::objectCast<tAIEventGeneratorPrimitiveSettings>(&settings)) {
+    shorten({&events->completionDelay});
+  }
+}
+
 // Reserves every primitive of the family, and hands one of them settings that differ from its working ones: the input
-// is laid over their stream with exclusive or, and what it has beyond the stream's end is appended. The task then runs
-// twice, and is taken down.
+// is laid over their stream with exclusive or, and what it has beyond the stream's end is appended. Long waits are
+// shortened. The task then runs twice, and is taken down.
 void runChangedSettings(tInput& input) {
   tReservedFamily reserved(chooseModel(input));
   tStatus2& status = reserved.service.status;
@@ -311,6 +340,7 @@ void runChangedSettings(tInput& input) {
   auto* changed = nKTKLM100::objectCast<tPrimitiveSettings>(clone.get());
   nKTKLM100::tByteStreamReader reader(stream);
   changed->readExternal(reader, code);
+  shortenWaits(*changed);
   // What the stream says up to a failure stays; the runtime still has to find the primitive.
   changed->setRuntimePrimitiveID(entry.settings->getRuntimePrimitiveID(status), status);
   entry.task->update(*changed, status);
@@ -353,7 +383,7 @@ void calibrate(tInput& input) {
   if (manager == nullptr) fail("a device offers no calibration manager");
 
   nKTCAL100::tCalibrationHandle handle = 1;
-  for (int step = 0; step < kMostSteps && !input.isEmpty(); ++step) {
+  for (int step = 0; step < kMostCalibrationSteps && !input.isEmpty(); ++step) {
     status.clear();
     switch (input.next() % 9) {
       case 0: {
