@@ -82,6 +82,8 @@ constexpr u8 kNoBlock = 0xF0;
 // that an input may take, so that running out of it means a hang.
 constexpr int kMostRequests = 64;
 constexpr int kMostCalibrationSteps = 12;
+// A timebase adjustment searches the trim through many spectra: seconds of work under the sanitizers.
+constexpr int kMostTimebaseAdjustments = 1;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "fuzz target: %s\n", what);
@@ -383,6 +385,7 @@ void calibrate(tInput& input) {
   if (manager == nullptr) fail("a device offers no calibration manager");
 
   nKTCAL100::tCalibrationHandle handle = 1;
+  int timebaseAdjustments = 0;
   for (int step = 0; step < kMostCalibrationSteps && !input.isEmpty(); ++step) {
     status.clear();
     switch (input.next() % 9) {
@@ -395,10 +398,13 @@ void calibrate(tInput& input) {
       case 1:
         OrvelVIBCalAdjustAI(manager, takeValue(input), &status);
         break;
-      case 2:
+      case 2: {
+        const f64 hertz = takeValue(input);
+        if (++timebaseAdjustments > kMostTimebaseAdjustments) break;
         service.board().connectTone(0, 5, 1000);
-        OrvelVIBCalAdjustTimebase(manager, takeValue(input), &status);
+        OrvelVIBCalAdjustTimebase(manager, hertz, &status);
         break;
+      }
       case 3: {
         const u32 channel = input.next() % 3;
         const f64 x1 = takeValue(input), y1 = takeValue(input), x2 = takeValue(input), y2 = takeValue(input);
