@@ -1,15 +1,23 @@
 // Feeds the module what comes from outside it: settings streams, on their own and in use, the blocks of control codes,
 // EEPROM images, and the values and texts of an external calibration. The first byte of an input chooses which, the
 // rest is the material. Any crash, leak, bus violation or resource left in the pool ends the run.
+//
+// `ziderav_fuzz -write_seeds=DIRECTORY` writes one input of each kind to start from, as long as what it stands for: a
+// whole EEPROM image, a whole settings stream, every command of a supervisor with its blocks. The fuzzer can then
+// change any byte of them from the first run on. They are made from the module and the simulated boards as they are
+// now, so that they never fall behind a settings class or an image that changes.
 
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "calibration/ziderav.h"
 #include "core/controlCodes.h"
 #include "core/module.h"
+#include "core/names.h"
 #include "host/installation.h"
 #include "platform/broker/byteStreams.h"
 #include "platform/calibration/iCalibrationManager.h"
@@ -18,6 +26,10 @@
 #include "platform/os/iDeviceTree.h"
 #include "platform/os/packageEventLog.h"
 #include "platform/os/tClock.h"
+#include "settings/tAIDividerLarxPrimitiveSettings.h"
+#include "settings/tAIEventGeneratorPrimitiveSettings.h"
+#include "settings/tAODividerLarxPrimitiveSettings.h"
+#include "settings/tDDSQenAPrimitiveSettings.h"
 #include "sim/tBoard.h"
 #include "tests/support/tEveryPrimitive.h"
 
@@ -53,8 +65,25 @@ constexpr std::array kSettingsClasses{"tADCConfigLarx",
                                       "tOverloadLarx",
                                       "tOverloadQenA"};
 
+// What the first byte of an input chooses, modulo their count.
+enum tKind : u8 {
+  kSettingsStream,       // then the class, then the stream
+  kControlCodes,         // then the model, then the requests
+  kEEPROMImage,          // then the model, 1 to mend the checksum, then the image from its first byte
+  kChangedSettings,      // then the model, the primitive, then the change
+  kExternalCalibration,  // then the model, the input voltage, then the steps
+  kKindCount
+};
+
 // A block length of this or more stands for no block at all.
 constexpr u8 kNoBlock = 0xF0;
+
+// Inputs may be as long as the fuzzer's limit; so many requests, or steps of a calibration, run well within the time
+// that an input may take, so that running out of it means a hang.
+constexpr int kMostRequests = 64;
+constexpr int kMostCalibrationSteps = 12;
+// A timebase adjustment searches the trim through many spectra: seconds of work under the sanitizers.
+constexpr int kMostTimebaseAdjustments = 1;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "fuzz target: %s\n", what);
@@ -164,13 +193,21 @@ struct tReservedFamily {
 const nSim::tModel& chooseModel(tInput& input) { return nSim::kModels[input.next() % nSim::kModels.size()]; }
 
 // The codes of the primitives and the driver, and a few that nothing knows.
+constexpr u32 kFirstCommand = 256;
 u32 chooseCode(u8 byte, bool forDriver) {
   if (forDriver) return byte < 0xF0 ? byte % 16 : 0xFFFFFFF0U | byte;
   if (byte < 4)
     return std::array{nKTWUL100::kControlCommit, nKTWUL100::kControlStart, nKTWUL100::kControlStop,
                       nKTWUL100::kControlUncommit}[byte];
-  if (byte < 0xF0) return 256 + byte % 16;
+  if (byte < 0xF0) return kFirstCommand + byte % 16;
   return byte;
+}
+
+// The byte that chooseCode turns into the code.
+u8 byteOfCode(u32 code, bool forDriver) {
+  if (forDriver) return static_cast<u8>(code);
+  if (code >= kFirstCommand) return static_cast<u8>(16 + code - kFirstCommand);
+  return static_cast<u8>(code - nKTWUL100::kControlCommit);
 }
 
 std::optional<tFixedSizeControlParameterBlock> makeBlock(u8 length, tInput& input, bool isInput, tStatus2& status) {
@@ -192,7 +229,7 @@ void sendCommands(tInput& input) {
   tEveryPrimitive& every = reserved.every;
 
   const auto& targets = every.boardPrimitives;
-  while (!input.isEmpty()) {
+  for (int request = 0; request < kMostRequests && !input.isEmpty(); ++request) {
     const std::size_t target = input.next() % (targets.size() + 1);
     const bool forDriver = target == targets.size();
     const u32 code = chooseCode(input.next(), forDriver);
@@ -262,9 +299,33 @@ void attachWithEEPROM(tInput& input) {
   }
 }
 
+// A start or a stop sits out the settle times of its settings in small sleeps, on a simulated board as well; one
+// of an hour would make the input take an hour, and show nothing that a tenth of a second does not.
+void shortenWaits(tPrimitiveSettings& settings) {
+  constexpr u32 kLongestWait = 100'000;  // microseconds
+  const auto shorten = [](std::initializer_list<nKTWUL100::tSetting<u32>*> waits) {
+    for (auto* wait : waits) {
+      if (wait->get() > kLongestWait) *wait = kLongestWait;
+    }
+  };
+  if (auto* dds = nKTKLM100::objectCast<tDDSQenAPrimitiveSettings>(&settings)) {
+    shorten({&dds->filterDelay, &dds->resetTime, &dds->extraSettleTime});
+  }
+  if (auto* divider = nKTKLM100::objectCast<tAIDividerLarxPrimitiveSettings>(&settings)) {
+    shorten(
+        {&divider->settleTime, &divider->syncSettleTime, &divider->clockChangeSettleTime, &divider->extraSettleTime});
+  }
+  if (auto* divider = nKTKLM100::objectCast<tAODividerLarxPrimitiveSettings>(&settings)) {
+    shorten({&divider->stopSettleTime, &divider->syncSettleTime});
+  }
+  if (auto* events = nKTKLM100::objectCast<tAIEventGeneratorPrimitiveSettings>(&settings)) {
+    shorten({&events->completionDelay});
+  }
+}
+
 // Reserves every primitive of the family, and hands one of them settings that differ from its working ones: the input
-// is laid over their stream with exclusive or, and what it has beyond the stream's end is appended. The task then runs
-// twice, and is taken down.
+// is laid over their stream with exclusive or, and what it has beyond the stream's end is appended. Long waits are
+// shortened. The task then runs twice, and is taken down.
 void runChangedSettings(tInput& input) {
   tReservedFamily reserved(chooseModel(input));
   tStatus2& status = reserved.service.status;
@@ -281,6 +342,7 @@ void runChangedSettings(tInput& input) {
   auto* changed = nKTKLM100::objectCast<tPrimitiveSettings>(clone.get());
   nKTKLM100::tByteStreamReader reader(stream);
   changed->readExternal(reader, code);
+  shortenWaits(*changed);
   // What the stream says up to a failure stays; the runtime still has to find the primitive.
   changed->setRuntimePrimitiveID(entry.settings->getRuntimePrimitiveID(status), status);
   entry.task->update(*changed, status);
@@ -323,7 +385,8 @@ void calibrate(tInput& input) {
   if (manager == nullptr) fail("a device offers no calibration manager");
 
   nKTCAL100::tCalibrationHandle handle = 1;
-  while (!input.isEmpty()) {
+  int timebaseAdjustments = 0;
+  for (int step = 0; step < kMostCalibrationSteps && !input.isEmpty(); ++step) {
     status.clear();
     switch (input.next() % 9) {
       case 0: {
@@ -335,10 +398,13 @@ void calibrate(tInput& input) {
       case 1:
         OrvelVIBCalAdjustAI(manager, takeValue(input), &status);
         break;
-      case 2:
+      case 2: {
+        const f64 hertz = takeValue(input);
+        if (++timebaseAdjustments > kMostTimebaseAdjustments) break;
         service.board().connectTone(0, 5, 1000);
-        OrvelVIBCalAdjustTimebase(manager, takeValue(input), &status);
+        OrvelVIBCalAdjustTimebase(manager, hertz, &status);
         break;
+      }
       case 3: {
         const u32 channel = input.next() % 3;
         const f64 x1 = takeValue(input), y1 = takeValue(input), x2 = takeValue(input), y2 = takeValue(input);
@@ -369,15 +435,199 @@ void calibrate(tInput& input) {
   broker->releaseCalibrationManager(status.clear());
 }
 
+// Little-endian, as blocks and images carry their values.
+struct tField {
+  u32 value;
+  std::size_t size = sizeof(u32);
+};
+
+std::vector<u8> fieldsOf(std::initializer_list<tField> fields) {
+  std::vector<u8> bytes;
+  for (const tField& field : fields) {
+    for (std::size_t index = 0; index < field.size; ++index) bytes.push_back(static_cast<u8>(field.value >> 8 * index));
+  }
+  return bytes;
+}
+
+// One request of an input to sendCommands.
+struct tRequest {
+  u32 code;
+  std::optional<std::vector<u8>> in = std::nullopt;
+  u8 outLength = kNoBlock;
+};
+
+// Reads first, then writes that keep to the user information, then a checksum that makes the chip sound again.
+std::vector<tRequest> eepromRequests(nSim::tFamily family) {
+  const bool isLarx = family == nSim::tFamily::kLarx;
+  // The Larx commands carry the forced flag after the fields that place them; 0 keeps them to the shadow.
+  const auto with = [&](std::initializer_list<tField> placing, std::initializer_list<tField> rest = {}) {
+    std::vector<u8> bytes = fieldsOf(placing);
+    if (isLarx) bytes.resize(bytes.size() + sizeof(u32));
+    const std::vector<u8> after = fieldsOf(rest);
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+  };
+  const u32 userInfo = isLarx ? 32 : 38;
+  const u32 constants = isLarx ? 256 : 166;
+  constexpr u32 kCount = 64;
+  std::vector<tRequest> requests{
+      {kEEPROMReadU8, with({{userInfo}}), 1},
+      {kEEPROMReadU16, with({{userInfo}}), 2},
+      {kEEPROMReadU32, with({{userInfo}}), 4},
+      {kEEPROMReadBlock, with({{constants}, {kCount}}), kCount},
+      {kEEPROMWriteEnable},
+      {kEEPROMWriteU8, with({{userInfo}}, {{'Z', 1}})},
+      {kEEPROMWriteU16, with({{userInfo}}, {{'V', 2}})},
+      {kEEPROMWriteU32, with({{userInfo}}, {{'Z'}})},
+      {kEEPROMWriteBlock, with({{userInfo}, {4}}, {{'V', 1}, {0, 1}, {'Z', 1}, {0, 1}})},
+      {kEEPROMWriteDisable},
+      {kEEPROMWriteChecksum, with({{0}})},
+      {kEEPROMReadChecksum, with({{0}}), 2},
+  };
+  if (isLarx) {
+    constexpr u8 kShadowSize = 212;
+    constexpr u32 kShadowBase = 44;
+    requests.push_back({kEEPROMReadShadow, std::nullopt, kShadowSize});
+    requests.push_back({kEEPROMCommitShadowRegion, fieldsOf({{kShadowBase}, {0}, {16}})});
+    requests.push_back({kEEPROMReloadShadow});
+  }
+  return requests;
+}
+
+std::vector<tRequest> fpgaUpdatorRequests(const nSim::tModel& model) {
+  constexpr u32 kNeutralGain = 0x800000;
+  std::vector<tRequest> requests{{kFPGAReadGain, fieldsOf({{0}}), 4},
+                                 {kFPGAReadOffset, fieldsOf({{0}}), 4},
+                                 {kFPGAWriteGain, fieldsOf({{0}, {kNeutralGain}})},
+                                 {kFPGAWriteOffset, fieldsOf({{0}, {0}})}};
+  if (model.family == nSim::tFamily::kQenx) {
+    requests.insert(
+        requests.end(),
+        {{kFPGAUpdatorQenxLoadDefaults}, {kFPGAUpdatorQenxLoadFromEEPROM}, {kFPGAUpdatorQenxResetConverters}});
+    return requests;
+  }
+  if (model.outputCount > 0) {
+    requests.insert(requests.end(), {{kFPGAUpdatorLarxReadAOGain, fieldsOf({{0}}), 4},
+                                     {kFPGAUpdatorLarxReadAOOffset, fieldsOf({{0}}), 4},
+                                     {kFPGAUpdatorLarxWriteAOGain, fieldsOf({{0}, {kNeutralGain}})},
+                                     {kFPGAUpdatorLarxWriteAOOffset, fieldsOf({{0}, {0}})}});
+  }
+  requests.insert(requests.end(), {{kFPGAUpdatorLarxWriteTimebaseTrim, fieldsOf({{512}})},
+                                   {kFPGAUpdatorLarxLoadDefaults},
+                                   {kFPGAUpdatorLarxLoadFromEEPROM},
+                                   {kFPGAUpdatorLarxPulseReset},
+                                   {kFPGAUpdatorLarxReadTemperatureA, std::nullopt, 2},
+                                   {kFPGAUpdatorLarxReadTemperatureB, std::nullopt, 2}});
+  return requests;
+}
+
+// The commands of a supervisor, with blocks that it accepts, then its way through the lifecycle.
+std::vector<tRequest> requestsOf(std::string_view supervisor, const nSim::tModel& model) {
+  const auto is = [&](const char* name) { return supervisor.starts_with(name); };
+  std::vector<tRequest> requests;
+  if (is(kEEPROMQenxName) || is(kEEPROMLarxName)) requests = eepromRequests(model.family);
+  if (is(kFPGAUpdatorQenxName) || is(kFPGAUpdatorLarxName)) requests = fpgaUpdatorRequests(model);
+  if (is(kOverloadQenAName) || is(kOverloadLarxName)) requests = {{kOverloadReadAndClearMask, std::nullopt, 4}};
+  if (is(kAIControllerName)) requests = {{kAIControllerForcedCommit}};
+  if (is(kAOControllerName)) requests = {{kAOControllerReadPosition, std::nullopt, 12}, {kAOControllerForcedCommit}};
+  if (is(kDDSLarxName)) requests = {{kDDSLarxRequestTuningWord, fieldsOf({{0x40000000}, {0, 1}}), 6}};
+  if (is(kAIDividerLarxName) || is(kAODividerLarxName)) {
+    requests = {{kDividerProgram, fieldsOf({{2}, {1, 1}, {1, 1}, {0, 1}})}};
+  }
+  for (const u32 code :
+       {nKTWUL100::kControlCommit, nKTWUL100::kControlStart, nKTWUL100::kControlStop, nKTWUL100::kControlUncommit}) {
+    requests.push_back({code});
+  }
+  return requests;
+}
+
+// What the driver answers without a block, or fills one with; and going offline and back.
+std::vector<tRequest> driverRequests() {
+  constexpr u8 kWord = sizeof(u32);
+  return {{kDriverControlSelfTest},
+          {kDriverControlGetProductID, std::nullopt, kWord},
+          {kDriverControlGetBusHandle, std::nullopt, kWord},
+          {kDriverControlReloadCalibration},
+          {kDriverControlBeginCalibration},
+          {kDriverControlEndCalibration},
+          {kDriverControlGoOffline},
+          {kDriverControlGoOnline},
+          {kDriverControlReset}};
+}
+
+void append(std::vector<u8>& bytes, u8 target, const std::vector<tRequest>& requests, bool forDriver) {
+  for (const tRequest& request : requests) {
+    const u8 inLength = request.in ? static_cast<u8>(request.in->size()) : kNoBlock;
+    bytes.insert(bytes.end(), {target, byteOfCode(request.code, forDriver), inLength, request.outLength});
+    if (request.in) bytes.insert(bytes.end(), request.in->begin(), request.in->end());
+  }
+}
+
+class tSeedDirectory {
+ public:
+  explicit tSeedDirectory(std::string path) : _path(std::move(path)) {}
+
+  void write(const std::string& name, std::initializer_list<u8> head, std::span<const u8> body = {}) const {
+    std::ofstream file(_path + "/" + name, std::ios::binary | std::ios::trunc);
+    for (const u8 byte : head) file.put(static_cast<char>(byte));
+    file.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+    if (!file) fail("a seed cannot be written");
+  }
+
+ private:
+  std::string _path;
+};
+
+void writeSeeds(const tSeedDirectory& seeds) {
+  for (u8 index = 0; index < kSettingsClasses.size(); ++index) {
+    seeds.write("settings-" + std::to_string(index), {kSettingsStream, index},
+                streamOf(*createSettings(kSettingsClasses[index])));
+  }
+  for (u8 model = 0; model < nSim::kModels.size(); ++model) {
+    const nSim::tModel& board = nSim::kModels[model];
+    const std::string suffix = "-" + std::to_string(model);
+    const std::vector<u8> image = nSim::makeBoard(board)->getEEPROM().bytes;
+    seeds.write("eeprom" + suffix, {kEEPROMImage, model, 1}, image);
+    seeds.write("eeprom-unsummed" + suffix, {kEEPROMImage, model, 0}, image);
+
+    tReservedFamily reserved(board);
+    const auto& targets = reserved.every.boardPrimitives;
+    tStatus2 status;
+    for (u8 target = 0; target < targets.size(); ++target) {
+      const std::string supervisor = targets[target].settings->getSupervisorClassName(status);
+      std::vector<u8> requests;
+      append(requests, target, requestsOf(supervisor, board), false);
+      seeds.write("commands" + suffix + "-" + std::to_string(target), {kControlCodes, model}, requests);
+      // Unchanged settings, so that each of their bytes can change.
+      const std::vector<u8> unchanged(streamOf(*targets[target].settings).size());
+      seeds.write("changed" + suffix + "-" + std::to_string(target), {kChangedSettings, model, target}, unchanged);
+    }
+    std::vector<u8> requests;
+    append(requests, static_cast<u8>(targets.size()), driverRequests(), true);
+    seeds.write("driver" + suffix, {kControlCodes, model}, requests);
+    // Open with the default password, adjust the inputs, store a text, commit.
+    seeds.write("calibration" + suffix,
+                {kExternalCalibration, model, 0x32, 0x00, 0x00, 0x01, 0x00, 0x04, 0x02, 'A', 'B', 0x06, 0x00});
+  }
+}
+
 }  // namespace
 }  // namespace nKTVIBR100
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (dllEntryPoint(nullptr, nKTVIBR100::kProcessAttach, nullptr) == 0) {
     nKTVIBR100::fail("the module refuses to load");
   }
   // The Larx boards take their bitstream from here at attach; it lives until the process ends.
   static nHost::tDriverDirectory directory;
+
+  constexpr std::string_view kWriteSeeds = "-write_seeds=";
+  const std::span arguments(*argv, static_cast<std::size_t>(*argc));
+  for (const std::string_view argument : arguments) {
+    if (!argument.starts_with(kWriteSeeds)) continue;
+    nKTVIBR100::writeSeeds(nKTVIBR100::tSeedDirectory(std::string(argument.substr(kWriteSeeds.size()))));
+    std::exit(0);
+  }
   return 0;
 }
 
@@ -386,17 +636,17 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
   const u64 liveBlocks = tHeapMonitor::getLiveBlockCount();
   {
     tInput input(data, size);
-    switch (input.next() % 5) {
-      case 0:
+    switch (input.next() % kKindCount) {
+      case kSettingsStream:
         readSettings(input);
         break;
-      case 1:
+      case kControlCodes:
         sendCommands(input);
         break;
-      case 2:
+      case kEEPROMImage:
         attachWithEEPROM(input);
         break;
-      case 3:
+      case kChangedSettings:
         runChangedSettings(input);
         break;
       default:
