@@ -298,8 +298,8 @@ TEST_F(LarxClock, TheArbitratorLinksOnlyToADDSAndADivider) {
 }
 
 // A divider stays with the board, so one that is let go of while programmed first leaves synchronisation through the
-// writes of an uncommit, whether its supervisor is unreserved before its cleanup or destroyed without a take-down. An
-// idle one writes nothing.
+// writes of an uncommit, and a started output divider first waits as a stop does: whether its supervisor is unreserved
+// before its cleanup or destroyed without a take-down. An idle one writes nothing.
 TEST_F(LarxClock, ADividerLetGoOfWhileProgrammedLeavesSynchronisationFirst) {
   struct tOnlyPeer final : nKTWUL100::iPeerLookup {
     iPrimitiveSupervisor* findPeer(u32 /*primitiveID*/) override { return peer; }
@@ -308,11 +308,13 @@ TEST_F(LarxClock, ADividerLetGoOfWhileProgrammedLeavesSynchronisationFirst) {
   // Register 3 with its sync pulse routed: bits 15-16 1, bits 3-6 9, bits 1-2 the mode (2 while synchronised).
   constexpr u32 kRouted = 1 << 15 | 1 << 8 | 9 << 3;
   const nSim::tWrites kUncommit{{3, kRouted | 0b100}, {3, kRouted | 0b100}, {3, kRouted}};
-  enum tWay { kInputUnreserved, kOutputUnreserved, kOutputDestroyed };
-  for (const tWay way : {kInputUnreserved, kOutputUnreserved, kOutputDestroyed}) {
+  // The output's stop settle time is 0 microseconds.
+  const nSim::tWrites kStopAndUncommit{{47, 0}, kUncommit[0], kUncommit[1], kUncommit[2]};
+  enum tWay { kInputUnreserved, kOutputUnreserved, kStartedOutputUnreserved, kOutputDestroyed };
+  for (const tWay way : {kInputUnreserved, kOutputUnreserved, kStartedOutputUnreserved, kOutputDestroyed}) {
     for (const bool isProgrammed : {true, false}) {
-      // An idle release is seen through an unreserve.
-      if (way == kOutputDestroyed && !isProgrammed) continue;
+      // An idle release is seen through a plain unreserve.
+      if (way >= kStartedOutputUnreserved && !isProgrammed) continue;
       auto input = makeAcquisition();
       auto output = makeGeneration();
       nHost::tTask& task = way == kInputUnreserved ? static_cast<nHost::tTask&>(input) : output;
@@ -341,6 +343,7 @@ TEST_F(LarxClock, ADividerLetGoOfWhileProgrammedLeavesSynchronisationFirst) {
         task.reserve(status);
         const auto& arbitrator = (way == kInputUnreserved ? input.clock : output.clock).arbitrator;
         if (isProgrammed) task.control(arbitrator, kControlCommit, status);
+        if (way == kStartedOutputUnreserved) task.control(arbitrator, kControlStart, status);
       }
       const std::string named = std::to_string(way) + (isProgrammed ? ", programmed" : ", idle");
       ASSERT_TRUE(isClean(status)) << named;
@@ -352,7 +355,8 @@ TEST_F(LarxClock, ADividerLetGoOfWhileProgrammedLeavesSynchronisationFirst) {
       } else {
         supervisorOf(task, divider)->unreserve(status);
       }
-      EXPECT_EQ(registerWrites(board.takeTraffic()), isProgrammed ? kUncommit : nSim::tWrites{}) << named;
+      const nSim::tWrites& expected = way == kStartedOutputUnreserved ? kStopAndUncommit : kUncommit;
+      EXPECT_EQ(registerWrites(board.takeTraffic()), isProgrammed ? expected : nSim::tWrites{}) << named;
       EXPECT_TRUE(isClean(status)) << named;
     }
   }
