@@ -297,6 +297,71 @@ TEST_F(LarxClock, TheArbitratorLinksOnlyToADDSAndADivider) {
   }
 }
 
+// A divider stays with the board, so one that is let go of while programmed first leaves synchronisation through the
+// writes of an uncommit, and a started output divider first waits as a stop does: whether its supervisor is unreserved
+// before its cleanup or destroyed without a take-down. An idle one writes nothing.
+TEST_F(LarxClock, ADividerLetGoOfWhileProgrammedLeavesSynchronisationFirst) {
+  struct tOnlyPeer final : nKTWUL100::iPeerLookup {
+    iPrimitiveSupervisor* findPeer(u32 /*primitiveID*/) override { return peer; }
+    iPrimitiveSupervisor* peer = nullptr;
+  };
+  // Register 3 with its sync pulse routed: bits 15-16 1, bits 3-6 9, bits 1-2 the mode (2 while synchronised).
+  constexpr u32 kRouted = 1 << 15 | 1 << 8 | 9 << 3;
+  const nSim::tWrites kUncommit{{3, kRouted | 0b100}, {3, kRouted | 0b100}, {3, kRouted}};
+  // The output's stop settle time is 0 microseconds.
+  const nSim::tWrites kStopAndUncommit{{47, 0}, kUncommit[0], kUncommit[1], kUncommit[2]};
+  enum tWay { kInputUnreserved, kOutputUnreserved, kStartedOutputUnreserved, kOutputDestroyed };
+  for (const tWay way : {kInputUnreserved, kOutputUnreserved, kStartedOutputUnreserved, kOutputDestroyed}) {
+    for (const bool isProgrammed : {true, false}) {
+      // An idle release is seen through a plain unreserve.
+      if (way >= kStartedOutputUnreserved && !isProgrammed) continue;
+      auto input = makeAcquisition();
+      auto output = makeGeneration();
+      nHost::tTask& task = way == kInputUnreserved ? static_cast<nHost::tTask&>(input) : output;
+      const nKTWUL100::tPrimitiveSettings& divider =
+          way == kInputUnreserved ? static_cast<nKTWUL100::tPrimitiveSettings&>(input.divider) : output.divider;
+      std::unique_ptr<iPrimitiveSupervisor> alone;
+      tAODividerLarxPrimitiveSettings aloneSettings;
+      tOnlyPeer peers;
+      sendSyncPulse();
+      if (way == kOutputDestroyed) {
+        // Without a task, so that nothing takes it down.
+        input.reserve(status);
+        peers.peer = supervisorOf(input, input.clock.dds);
+        alone = nKTKLM100::createByName<iPrimitiveSupervisor>(tAODividerLarxPrimitiveSettings::kSupervisorClassName,
+                                                              status.code());
+        aloneSettings.resourceIdentifier = tGeneralIdentifier{device.getGUID(), kAODividerLarxName, 0};
+        alone->initialize(aloneSettings, nullptr, status);
+        alone->link(peers, status);
+        alone->reserve(status);
+        alone->bind(status);
+        nKTWUL100::tFixedSizeControlParameterBlock in(7, status);
+        in.writeU32(1, status);
+        for (const u8 flag : {0, 1, 1}) in.writeU8(flag, status);
+        if (isProgrammed) alone->control(kDividerProgram, &in, nullptr, status);
+      } else {
+        task.reserve(status);
+        const auto& arbitrator = (way == kInputUnreserved ? input.clock : output.clock).arbitrator;
+        if (isProgrammed) task.control(arbitrator, kControlCommit, status);
+        if (way == kStartedOutputUnreserved) task.control(arbitrator, kControlStart, status);
+      }
+      const std::string named = std::to_string(way) + (isProgrammed ? ", programmed" : ", idle");
+      ASSERT_TRUE(isClean(status)) << named;
+      ASSERT_EQ(board.getRegister(3), isProgrammed ? kRouted | 0b100 : kRouted) << named;
+
+      board.recordTraffic();
+      if (way == kOutputDestroyed) {
+        alone.reset();
+      } else {
+        supervisorOf(task, divider)->unreserve(status);
+      }
+      const nSim::tWrites& expected = way == kStartedOutputUnreserved ? kStopAndUncommit : kUncommit;
+      EXPECT_EQ(registerWrites(board.takeTraffic()), isProgrammed ? expected : nSim::tWrites{}) << named;
+      EXPECT_TRUE(isClean(status)) << named;
+    }
+  }
+}
+
 TEST_F(LarxClock, BothDividersRefuseARegister56DivisorOf1) {
   auto input = makeAcquisition();
   auto output = makeGeneration();

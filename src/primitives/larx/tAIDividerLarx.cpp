@@ -15,6 +15,8 @@ class tAIDividerLarxPrimitiveSupervisor final
  public:
   static constexpr i32 kMissingDDSCode = kErrorNullPointer;
 
+  ~tAIDividerLarxPrimitiveSupervisor() override { letGo(); }
+
  private:
   void onLink(iPeerLookup& peers, tStatus2& status) override {
     tDividerSupervisor::onLink(peers, status);

@@ -17,6 +17,8 @@ class tAODividerLarxPrimitiveSupervisor final
  public:
   static constexpr i32 kMissingDDSCode = nKTKLM100::kErrorBadCast;
 
+  ~tAODividerLarxPrimitiveSupervisor() override { letGo(); }
+
   void cleanup(tStatus2& /*status*/) override {
     tStatus2 dropped;
     if (_isStarted) control(kControlStop, nullptr, nullptr, dropped);

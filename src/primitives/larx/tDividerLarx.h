@@ -78,7 +78,17 @@ class tDividerSupervisor : public tSupervisorOf<Self, Settings, Divider> {
   void onBind(tStatus2& status) override {
     if (this->require(_dds, kErrorIllegalTransition, status)) this->hardware().setDDS(_dds->getHardware(), status);
   }
-  void onUnbind() override { this->hardware().clearDDS(); }
+  // The divider stays with the board, so it must not stay in step with other boards once its holder has let go of it,
+  // whatever order the task is taken down in: it does first what a cleanup would.
+  void onUnbind() override {
+    letGo();
+    this->hardware().clearDDS();
+  }
+  // For the destructor of Self, when Self's own cleanup can still run.
+  void letGo() {
+    tStatus2 dropped;
+    if (this->getHardware() != nullptr) this->cleanup(dropped);
+  }
 
   void onCommand(u32 code, iControlParameterBlock* in, iControlParameterBlock* /*out*/, tStatus2& status) override {
     if (code == kControlUncommit && holdsDivider(status)) {
