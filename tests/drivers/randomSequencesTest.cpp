@@ -22,10 +22,8 @@ using nKTWUL100::kControlUncommit;
 using nKTWUL100::tFixedSizeControlParameterBlock;
 
 constexpr u32 kSeedsPerModel = 80;
-// Seeds beyond the first that once found a fault. Those that find one in the Larx timing arbitrator, which takes any
-// supervisor for its peers, are left out on the Larx boards until it checks its links.
-constexpr std::array<u64, 2> kFoundSeeds{1160, 3888};
-constexpr std::array<u64, 2> kSeedsAwaitingTheArbitrator{1160, 3888};
+// Seeds beyond the first that once found a fault: the Larx timing arbitrator taking itself for its own peer.
+constexpr std::array<u64, 5> kFoundSeeds{1160, 3888, 103953, 104176, 105086};
 constexpr u32 kStepsPerSeed = 200;
 // Calls that a host, a runtime, a calibration tool or a confused caller could make, in any order, on every primitive of
 // a board and on its driver. Whatever they report, nothing may crash, hang, leak, touch the board wrongly or stay
@@ -321,10 +319,7 @@ TEST_P(RandomSequences, LeaveNothingBrokenBehind) {
     }
   } else {
     for (u64 seed = 1; seed <= kSeedsPerModel; ++seed) seeds.push_back(seed);
-    for (const u64 seed : kFoundSeeds) {
-      const bool isAwaited = std::ranges::find(kSeedsAwaitingTheArbitrator, seed) != kSeedsAwaitingTheArbitrator.end();
-      if (!isAwaited || GetParam().family != nSim::tFamily::kLarx) seeds.push_back(seed);
-    }
+    seeds.insert(seeds.end(), kFoundSeeds.begin(), kFoundSeeds.end());
   }
   tWatchdog watchdog;
   for (const u64 seed : seeds) {

@@ -345,12 +345,6 @@ std::string LifecycleSweep::whoHoldsTheSynthesizer() {
   return isFirst ? "" : "somebody holds the synthesizer; ";
 }
 
-// Faults that lie in the synthesizer's supervisor and are being mended there; each case is skipped until then.
-// The claim of a DDS supervisor that is unreserved while it holds the word stays counted, so no later task chooses
-// the word.
-const std::set<std::pair<std::string_view, std::string_view>> kAwaitingTheSynthesizer{
-    {"nKTVIBR100::tDDSLarxPrimitiveSupervisor", "unreserve"}};
-
 // LIFECYCLE_SWEEP_CASE=text runs only the cases whose supervisor and call, as a failure names them, contain the text.
 TEST_P(LifecycleSweep, LeavesTheBoardAtRest) {
   const char* only = std::getenv("LIFECYCLE_SWEEP_CASE");
@@ -359,7 +353,6 @@ TEST_P(LifecycleSweep, LeavesTheBoardAtRest) {
   for (std::size_t index = 0; index < supervisors.size(); ++index) {
     for (const tCall& call : callsOf(supervisors[index])) {
       if (only != nullptr && (supervisors[index] + ", " + call.name).find(only) == std::string::npos) continue;
-      if (state >= 5 && kAwaitingTheSynthesizer.contains({supervisors[index], call.name})) continue;
       ++cases;
       const std::string fault = runCase(index, call);
       if (fault.empty()) continue;
