@@ -83,6 +83,7 @@ constexpr u32 kLoadTrim = 0b1001;
 constexpr u32 kLaneSlotLength = 9;
 constexpr u32 kLaneFrameLength = 4 * kLaneSlotLength + 1;
 constexpr u32 kLaneMessages[] = {0x4000'CD00, 0x4000'0002, 0x4000'0000};  // By the state that they set.
+constexpr u32 kEmptyLaneMessage = 0;
 constexpr u32 kPowerUpState = 2;
 constexpr u32 kFirstDirectStateBit = 8;
 constexpr u32 kReady = bit(0);
@@ -340,6 +341,8 @@ void tLarxBoard::takeChannelState(tFrontEnd& frontEnd) {
   for (u32 left = kLaneFrameLength; left > kLaneSlotLength; left -= kLaneSlotLength) {
     message = message << 8 | static_cast<u8>(frontEnd.lane.bits >> (left - 8));
   }
+  // The lanes are clocked together, and one that the driver knows no input for carries an empty frame.
+  if (message == kEmptyLaneMessage) return;
   const u32* known = std::find(std::begin(kLaneMessages), std::end(kLaneMessages), message);
   if (known == std::end(kLaneMessages)) return _violations.add("unknown lane message " + std::to_string(message));
   frontEnd.state = static_cast<u32>(known - kLaneMessages);

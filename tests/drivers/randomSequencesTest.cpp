@@ -22,8 +22,9 @@ using nKTWUL100::kControlUncommit;
 using nKTWUL100::tFixedSizeControlParameterBlock;
 
 constexpr u32 kSeedsPerModel = 80;
-// Seeds beyond the first that once found a fault: the Larx timing arbitrator taking itself for its own peer.
-constexpr std::array<u64, 5> kFoundSeeds{1160, 3888, 103953, 104176, 105086};
+// Seeds beyond the first that once found a fault: the Larx timing arbitrator taking itself for its own peer, and a
+// capability record that tells a LarA driver of fewer inputs than the board has.
+constexpr std::array<u64, 6> kFoundSeeds{1160, 3888, 101661, 103953, 104176, 105086};
 constexpr u32 kStepsPerSeed = 200;
 // Calls that a host, a runtime, a calibration tool or a confused caller could make, in any order, on every primitive of
 // a board and on its driver. Whatever they report, nothing may crash, hang, leak, touch the board wrongly or stay

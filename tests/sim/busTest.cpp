@@ -56,6 +56,42 @@ TEST_F(tSimulatedBusTest, TheTwoTemperatureFieldsAddUpToEighthsOfADegree) {
   }
 }
 
+// One frame on each of the first lanes of register 51 at once: a start, four bytes most significant bit first, each
+// followed by a clock with the data line low, and a stop.
+void sendOverLanes(tBoard& board, std::initializer_list<u32> frames) {
+  constexpr u32 kClocks = 0xAA;
+  const auto drive = [&](std::initializer_list<u32> steps) {
+    for (const u32 lines : steps) board.write(0, 0x22C, 32, lines);
+  };
+  drive({0xFF, kClocks, 0});
+  for (i32 byte = 3; byte >= 0; --byte) {
+    for (i32 slot = 7; slot >= -1; --slot) {
+      u32 data = 0;
+      u32 lane = 0;
+      for (const u32 frame : frames) data |= (slot >= 0 ? frame >> (8 * byte + slot) & 1 : 0) << 2 * lane++;
+      drive({data, data | kClocks, data});
+    }
+  }
+  drive({0, kClocks, 0xFF});
+}
+
+// An input takes the state of a frame that it knows. An empty frame, which is what a lane without a known input is
+// sent, leaves it as it was; any other frame is a fault.
+TEST_F(tSimulatedBusTest, ALaneTakesTheStateOfAKnownFrameAndLetsAnEmptyOnePass) {
+  struct tCase {
+    std::initializer_list<u32> frames;
+    std::array<u32, 2> states;
+    std::size_t violations;
+  };
+  tLarxBoard& board = plugInLarx();
+  for (const tCase& row : {tCase{{0x4000'CD00, 0x4000'CD00}, {0, 0}, 0}, tCase{{0x4000'0002, 0}, {1, 0}, 0},
+                           tCase{{0x4000'0000, 0x4000'0001}, {2, 0}, 1}}) {
+    sendOverLanes(board, row.frames);
+    EXPECT_EQ((std::array{board.getChannelState(0), board.getChannelState(1)}), row.states);
+    EXPECT_EQ(board.takeViolations().size(), row.violations);
+  }
+}
+
 TEST_F(tSimulatedBusTest, OnlyTheExpectedBitstreamMirroredByteByByteBringsTheRegistersUp) {
   const std::vector<u8> wrong[] = {{0x01, 0x02, 0xF0}, {0x80, 0x40}, {0x80, 0x40, 0x0F, 0}};
   tLarxBoard& board = plugInLarx();
