@@ -554,6 +554,29 @@ TEST_F(SupervisorFrame, AClockCommittedBeforeItIsBoundTunesButLeavesNoTimerBehin
   expectToAcquire();
 }
 
+// Outside a runtime as well, a supervisor lets go of a hardware object that the driver takes away, as an evicted task
+// does, and can reserve the one that takes its place.
+TEST_F(SupervisorFrame, LetsGoOfHardwareThatTheDriverTakesAway) {
+  for (const u32 code : {kDriverControlReset, kDriverControlDestroyHardware}) {
+    SCOPED_TRACE(code);
+    const auto generator = initialized(task.events);
+    generator->link(*this, status);
+    generator->reserve(status);
+    generator->bind(status);
+    generator->control(kControlCommit, nullptr, nullptr, status);
+    ASSERT_TRUE(isClean(status));
+
+    send(device, code);
+    if (code != kDriverControlReset) send(device, kDriverControlReset);
+    generator->reserve(status);
+    EXPECT_TRUE(isClean(status));
+    generator->unreserve(status);
+    generator->unlink(status);
+    EXPECT_TRUE(isClean(status));
+  }
+  expectToAcquire();
+}
+
 TEST_F(SupervisorFrame, CleanupStopsAndUncommits) {
   task.reserve(status);
   task.commit(status);
