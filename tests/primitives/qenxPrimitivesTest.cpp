@@ -577,6 +577,23 @@ TEST_F(SupervisorFrame, LetsGoOfHardwareThatTheDriverTakesAway) {
   expectToAcquire();
 }
 
+// An initialize that comes after the first is refused, and takes neither its settings nor its facade.
+TEST_F(SupervisorFrame, ALaterInitializeChangesNothing) {
+  {
+    auto bound = makeTask();
+    bound.reserve(status);
+    auto inhibited = bound.controller;
+    inhibited.inhibitCommit = 1;
+    bound.getRuntime()
+        ->getPrimitive(bound.controller.getRuntimePrimitiveID(status), status)
+        ->initialize(inhibited, nullptr, status);
+    EXPECT_TRUE(takeCode(status, -223006));
+    bound.commit(status);
+    EXPECT_TRUE(isClean(status));
+  }
+  expectToAcquire();
+}
+
 TEST_F(SupervisorFrame, CleanupStopsAndUncommits) {
   task.reserve(status);
   task.commit(status);
