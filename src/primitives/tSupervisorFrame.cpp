@@ -92,7 +92,7 @@ nKTWUL100::iLeafResourcePool* tSupervisorFrame::reserveResource(const nKTWUL100:
                                                                 tStatus2& status) {
   tResourcePool* pool = tResourcePool::instance(status);
   if (status.isFatal()) return nullptr;
-  nKTWUL100::iLeafResourcePool* leaf = pool->reserveResource(identifier, _facade, status);
+  nKTWUL100::iLeafResourcePool* leaf = pool->reserveResource(identifier, holder(), status);
   if (status.getCode() == nKTWUL100::kErrorResourceReserved) _origin.raise(status.clear(), kErrorDeviceBusy);
   if (status.isNotFatal()) _reservation = identifier;
   return leaf;
@@ -101,7 +101,7 @@ nKTWUL100::iLeafResourcePool* tSupervisorFrame::reserveResource(const nKTWUL100:
 void tSupervisorFrame::releaseResource() {
   if (!_reservation) return;
   tStatus2 dropped;
-  tResourcePool::instance(dropped)->releaseResource(*_reservation, _facade, dropped);
+  tResourcePool::instance(dropped)->releaseResource(*_reservation, holder(), dropped);
   _reservation.reset();
 }
 
@@ -134,6 +134,13 @@ void tSupervisorFrame::stepFrom(u32 from, tQuery isLegal, tTransition transition
   // The work has been done either way; only the step is refused.
   if (getState() != from && (*_tracker.*isLegal)()) return _origin.raise(status, kErrorIllegalTransition);
   (*_tracker.*transition)(status);
+}
+
+void tSupervisorFrame::tOwnHolder::evict() {
+  tStatus2 dropped;
+  _frame.cleanup(dropped);
+  _frame.unbind(dropped.clear());
+  _frame.unreserve(dropped.clear());
 }
 
 u32 tSupervisorFrame::getState() const {

@@ -125,7 +125,22 @@ class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervi
                   tStatus2& status);
   void stepFrom(u32 from, tQuery isLegal, tTransition transition, tStatus2& status);
 
+  // Holds the reservations of a supervisor that was given no runtime facade. The pool takes a null holder for the
+  // driver, which it never asks to let go, so the supervisor would keep its hardware object after the driver has
+  // destroyed it. This one lets go as a runtime does when it is evicted.
+  class tOwnHolder final : public nKTWUL100::iRuntimeFacade {
+   public:
+    explicit tOwnHolder(tSupervisorFrame& frame) : _frame(frame) {}
+    void joinDevice(const nKTKLM100::tGUID& /*device*/, tStatus2& /*status*/) override {}
+    void evict() override;
+
+   private:
+    tSupervisorFrame& _frame;
+  };
+  nKTWUL100::iRuntimeFacade* holder() { return _facade != nullptr ? _facade : &_ownHolder; }
+
   nKTWUL100::iRuntimeFacade* _facade = nullptr;
+  tOwnHolder _ownHolder{*this};
   // Made on first use, where a failure can be reported.
   std::unique_ptr<iSupervisorStateTracker> _tracker;
   // As it was reserved: the settings may name another resource by the time it is released.

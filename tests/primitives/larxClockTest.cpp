@@ -184,6 +184,29 @@ TEST_F(LarxClock, ARequestGoesWithItsHolderHoweverThatLeaves) {
   }
 }
 
+// A holder that no runtime holds lets go of the DDS as an evicted task does when the driver takes the DDS away, and
+// holds the new one as its first user.
+TEST_F(LarxClock, AHolderWithoutARuntimeLetsGoOfTheDDSThatTheDriverTakesAway) {
+  auto dds =
+      nKTKLM100::createByName<iPrimitiveSupervisor>(tDDSLarxPrimitiveSettings::kSupervisorClassName, status.code());
+  tDDSLarxPrimitiveSettings settings;
+  settings.resourceIdentifier = tGeneralIdentifier{device.getGUID(), kDDSLarxName, 0};
+  dds->initialize(settings, nullptr, status);
+  dds->reserve(status);
+  EXPECT_EQ(requestWord(*dds, kInitialWord + 1), std::tuple(1, 0, kInitialWord + 1));
+
+  send(device, kDriverControlReset);
+  dds->reserve(status);
+  EXPECT_EQ(requestWord(*dds, kInitialWord + 2), std::tuple(1, 0, kInitialWord + 2));
+  send(device, kDriverControlDestroyHardware);
+  dds->cleanup(status);
+  dds.reset();
+  EXPECT_TRUE(isClean(status));
+
+  send(device, kDriverControlReset);
+  EXPECT_TRUE(isDDSFree());
+}
+
 TEST_F(LarxClock, ADisabledDDSComesBackWithItsFirstWord) {
   ASSERT_TRUE(isDDSFree());
   auto task = makeAcquisition();

@@ -113,6 +113,33 @@ TEST_F(LarxOutput, AContinuousGenerationIsEndedOnlyByItsStop) {
   EXPECT_TRUE(isClean(status));
 }
 
+// An output that is given back while it generates is stopped and disarmed with the writes of a stop and an uncommit.
+TEST_F(LarxOutput, AReleaseStopsAndDisarmsAsAStopAndAnUncommitWould) {
+  const auto writesToRest = [&](bool isReleasedRunning) {
+    auto running = makeSlowGeneration(0);
+    launchSlowly(running);
+    EXPECT_TRUE(board.isGenerating());
+    board.recordTraffic();
+    for (const nKTWUL100::tPrimitiveSettings* settings :
+         std::initializer_list<const nKTWUL100::tPrimitiveSettings*>{&running.controller, &running.events}) {
+      iPrimitiveSupervisor& supervisor =
+          *running.getRuntime()->getPrimitive(settings->getRuntimePrimitiveID(status), status);
+      if (!isReleasedRunning) {
+        supervisor.cleanup(status);
+        supervisor.unbind(status);
+      }
+      supervisor.unreserve(status);
+      EXPECT_TRUE(takeCode(status, isReleasedRunning ? -223006 : 0));
+    }
+    const nSim::tWrites writes = nSim::busWrites(board.takeTraffic());
+    EXPECT_FALSE(board.isGenerating());
+    return writes;
+  };
+  const nSim::tWrites stopped = writesToRest(false);
+  EXPECT_FALSE(stopped.empty());
+  EXPECT_EQ(writesToRest(true), stopped);
+}
+
 TEST_F(LarxOutput, AnUnderrunLeavesThePositionWhereItWasLastRead) {
   auto task = makeSlowGeneration();
   launchSlowly(task);

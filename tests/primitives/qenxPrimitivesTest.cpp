@@ -554,6 +554,46 @@ TEST_F(SupervisorFrame, AClockCommittedBeforeItIsBoundTunesButLeavesNoTimerBehin
   expectToAcquire();
 }
 
+// Outside a runtime as well, a supervisor lets go of a hardware object that the driver takes away, as an evicted task
+// does, and can reserve the one that takes its place.
+TEST_F(SupervisorFrame, LetsGoOfHardwareThatTheDriverTakesAway) {
+  for (const u32 code : {kDriverControlReset, kDriverControlDestroyHardware}) {
+    SCOPED_TRACE(code);
+    const auto generator = initialized(task.events);
+    generator->link(*this, status);
+    generator->reserve(status);
+    generator->bind(status);
+    generator->control(kControlCommit, nullptr, nullptr, status);
+    ASSERT_TRUE(isClean(status));
+
+    send(device, code);
+    if (code != kDriverControlReset) send(device, kDriverControlReset);
+    generator->reserve(status);
+    EXPECT_TRUE(isClean(status));
+    generator->unreserve(status);
+    generator->unlink(status);
+    EXPECT_TRUE(isClean(status));
+  }
+  expectToAcquire();
+}
+
+// An initialize that comes after the first is refused, and takes neither its settings nor its facade.
+TEST_F(SupervisorFrame, ALaterInitializeChangesNothing) {
+  {
+    auto bound = makeTask();
+    bound.reserve(status);
+    auto inhibited = bound.controller;
+    inhibited.inhibitCommit = 1;
+    bound.getRuntime()
+        ->getPrimitive(bound.controller.getRuntimePrimitiveID(status), status)
+        ->initialize(inhibited, nullptr, status);
+    EXPECT_TRUE(takeCode(status, -223006));
+    bound.commit(status);
+    EXPECT_TRUE(isClean(status));
+  }
+  expectToAcquire();
+}
+
 TEST_F(SupervisorFrame, CleanupStopsAndUncommits) {
   task.reserve(status);
   task.commit(status);
