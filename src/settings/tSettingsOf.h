@@ -27,6 +27,7 @@ ZIDERAV_API void readSetting(tSetting<T>& setting, nKTKLM100::iObjectReader& rea
 // A settings class declares these with SETTINGS_CLASS_MEMBERS(tFoo) and registrations.cpp defines them with
 // SETTINGS_CLASS_DEFINITIONS(tFoo): a host calls them by the class's own name, so they must be the library's exported
 // functions, not inline copies of its own. The assignment stays inline; only the module assigns whole settings.
+// easyClone hands the host a plain pointer, as a host that calls it by name expects; the clone is the caller's.
 // NOLINTBEGIN(bugprone-macro-parentheses): the argument names a class, which cannot stand in parentheses.
 #define SETTINGS_CLASS_MEMBERS(T)                                                 \
   T();                                                                            \
@@ -37,7 +38,7 @@ ZIDERAV_API void readSetting(tSetting<T>& setting, nKTKLM100::iObjectReader& rea
   static const void* ___CPPQMVCast(const T* object, nKTKLM100::tClassID id);      \
   static nKTKLM100::tClass staticGetClass(i32& status);                           \
   static const T* easyCast(const iPrimitiveSettings& settings, tStatus2& status); \
-  static std::unique_ptr<T> easyClone(const iPrimitiveSettings& settings, tStatus2& status)
+  static T* easyClone(const iPrimitiveSettings& settings, tStatus2& status)
 
 #define SETTINGS_CLASS_DEFINITIONS(T)                                                                                  \
   T::T() = default;                                                                                                    \
@@ -47,9 +48,7 @@ ZIDERAV_API void readSetting(tSetting<T>& setting, nKTKLM100::iObjectReader& rea
   const void* T::___CPPQMVCast(const T* object, nKTKLM100::tClassID id) { return tBroker::___CPPQMVCast(object, id); } \
   nKTKLM100::tClass T::staticGetClass(i32& status) { return tBroker::staticGetClass(status); }                         \
   const T* T::easyCast(const iPrimitiveSettings& settings, tStatus2& status) { return castOf(settings, status); }      \
-  std::unique_ptr<T> T::easyClone(const iPrimitiveSettings& settings, tStatus2& status) {                              \
-    return cloneOf(settings, status);                                                                                  \
-  }
+  T* T::easyClone(const iPrimitiveSettings& settings, tStatus2& status) { return cloneOf(settings, status).release(); }
 // NOLINTEND(bugprone-macro-parentheses)
 
 // All that a settings class does, written once over its fields. The class itself supplies kClassName,

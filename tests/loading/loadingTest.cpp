@@ -5,12 +5,17 @@
 #include "core/module.h"
 #include "core/tShareableCompositeTimerRegistrar.h"
 #include "platform/broker/byteStreams.h"
+#include "platform/framework/tPrimitiveSettings.h"
 #include "platform/os/packageEventLog.h"
+#include "platform/streams/streamSettings.h"
 
 namespace nKTVIBR100 {
 namespace {
 
+using nKTKLM100::newInstanceAs;
 using nKTKLM100::tClass;
+using nKTWUL100::iPrimitiveSettings;
+using nKTZEK100::tStatus2;
 using tEvents = std::vector<u32>;
 
 class Loading : public testing::Test {
@@ -167,6 +172,19 @@ TEST_F(Loading, EverySettingsClassExportsItsStaticsConstructorsAndDestructor) {
       EXPECT_EQ(staticGetClass(status), tClass::forName("nKTVIBR100::" + name, status)) << name;
     }
     EXPECT_EQ(status, 0) << name;
+
+    // A host is handed a plain pointer to the clone, which it deletes through the deleting destructor. Settings of
+    // another class give no clone and no complaint.
+    const auto easyClone = symbol<void* (*)(const iPrimitiveSettings&, tStatus2&)>((prefix + members[4]).c_str());
+    const auto deleteClone = symbol<void (*)(void*)>((prefix + "D0Ev").c_str());
+    const auto original = newInstanceAs<iPrimitiveSettings>(tClass::forName("nKTVIBR100::" + name, status), status);
+    ASSERT_TRUE(easyClone != nullptr && deleteClone != nullptr && original != nullptr) << name;
+    tStatus2 cloning;
+    void* clone = easyClone(*original, cloning);
+    EXPECT_NE(clone, nullptr) << name;
+    if (clone != nullptr) deleteClone(clone);
+    EXPECT_EQ(easyClone(nKTFEN100::tBufferInputStreamUserModeSettings(), cloning), nullptr) << name;
+    EXPECT_EQ(cloning.getCode(), 0) << name;
   }
   enter(kProcessDetach);
   takeEvents();

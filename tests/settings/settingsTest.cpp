@@ -1,4 +1,5 @@
 #include <limits>
+#include <memory>
 #include <sstream>
 
 #include "platform/broker/byteStreams.h"
@@ -432,7 +433,7 @@ TEST_F(Settings, OnlyTheCastComplainsOfAnotherClass) {
   const tAIChannelConfigQenAPrimitiveSettings other;
 
   EXPECT_EQ(tDDS::easyCast(own, status), &own);
-  EXPECT_TRUE(tDDS::easyClone(own, status)->stop.get());
+  EXPECT_TRUE(std::unique_ptr<tDDS>(tDDS::easyClone(own, status))->stop.get());
   EXPECT_EQ(tDDS::easyClone(other, status), nullptr);
   EXPECT_TRUE(isClean(status));
   EXPECT_EQ(tDDS::easyCast(other, status), nullptr);
