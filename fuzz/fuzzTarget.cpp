@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string_view>
 
 #include "calibration/ziderav.h"
@@ -32,6 +33,9 @@
 #include "settings/tDDSQenAPrimitiveSettings.h"
 #include "sim/tBoard.h"
 #include "tests/support/tEveryPrimitive.h"
+
+// libFuzzer's own changes, for a custom mutator to call.
+extern "C" std::size_t LLVMFuzzerMutate(u8* data, std::size_t size, std::size_t maxSize);
 
 namespace nKTVIBR100 {
 namespace {
@@ -74,6 +78,9 @@ enum tKind : u8 {
   kExternalCalibration,  // then the model, the input voltage, then the steps
   kKindCount
 };
+
+// How many bytes of an input choose what it tests, by its kind: the kind itself and the choices that follow it.
+constexpr std::array<std::size_t, kKindCount> kHeadLengths{2, 2, 3, 3, 2};
 
 // A block length of this or more stands for no block at all.
 constexpr u8 kNoBlock = 0xF0;
@@ -611,6 +618,20 @@ void writeSeeds(const tSeedDirectory& seeds) {
   }
 }
 
+// An image keeps its length as it changes, so that each byte stays at its address. Half of the changes are the
+// fuzzer's own, where they keep the length; the others flip bits scattered over the image, from one to a few dozen:
+// its fields are read one by one, so a run with many such flips tries as many fields as it has flips.
+std::size_t mutateInPlace(u8* data, std::size_t size, std::minstd_rand& random) {
+  constexpr unsigned kFlipCountRange = 6;  // 1 to 32 flips, in powers of two
+  const std::vector<u8> before(data, data + size);
+  if (random() % 2 == 0 && LLVMFuzzerMutate(data, size, size) == size) return size;
+  std::copy(before.begin(), before.end(), data);
+  for (unsigned flips = 1U << random() % kFlipCountRange; flips > 0; --flips) {
+    data[random() % size] ^= static_cast<u8>(1U << random() % 8);
+  }
+  return size;
+}
+
 }  // namespace
 }  // namespace nKTVIBR100
 
@@ -629,6 +650,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::exit(0);
   }
   return 0;
+}
+
+// Most changes leave the head of an input as it is, so that it stays of its kind, model and target; the material after
+// it changes as the fuzzer sees fit, but an EEPROM image in place.
+extern "C" std::size_t LLVMFuzzerCustomMutator(u8* data, std::size_t size, std::size_t maxSize, unsigned seed) {
+  using namespace nKTVIBR100;
+  constexpr unsigned kWholeInputOneIn = 16;
+  std::minstd_rand random(seed);
+  const u8 kind = size == 0 ? 0 : data[0] % kKindCount;
+  const std::size_t head = kHeadLengths[kind];
+  if (size <= head || maxSize <= head || random() % kWholeInputOneIn == 0) return LLVMFuzzerMutate(data, size, maxSize);
+  if (kind == kEEPROMImage) return head + mutateInPlace(data + head, size - head, random);
+  return head + LLVMFuzzerMutate(data + head, size - head, maxSize - head);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
