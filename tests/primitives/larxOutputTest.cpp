@@ -120,17 +120,7 @@ TEST_F(LarxOutput, AReleaseStopsAndDisarmsAsAStopAndAnUncommitWould) {
     launchSlowly(running);
     EXPECT_TRUE(board.isGenerating());
     board.recordTraffic();
-    for (const nKTWUL100::tPrimitiveSettings* settings :
-         std::initializer_list<const nKTWUL100::tPrimitiveSettings*>{&running.controller, &running.events}) {
-      iPrimitiveSupervisor& supervisor =
-          *running.getRuntime()->getPrimitive(settings->getRuntimePrimitiveID(status), status);
-      if (!isReleasedRunning) {
-        supervisor.cleanup(status);
-        supervisor.unbind(status);
-      }
-      supervisor.unreserve(status);
-      EXPECT_TRUE(takeCode(status, isReleasedRunning ? -223006 : 0));
-    }
+    giveBackController(running, {&running.controller, &running.events}, isReleasedRunning);
     const nSim::tWrites writes = nSim::busWrites(board.takeTraffic());
     EXPECT_FALSE(board.isGenerating());
     return writes;

@@ -404,19 +404,7 @@ TEST_F(QenxPrimitives, AReleaseStopsAndDisarmsAsAStopAndAnUncommitWould) {
     EXPECT_TRUE(takeCode(status, 0));
     EXPECT_TRUE(board.isAcquiring());
     board.recordTraffic();
-    for (const nKTWUL100::tPrimitiveSettings* settings :
-         std::initializer_list<const nKTWUL100::tPrimitiveSettings*>{&running.controller, &running.events}) {
-      iPrimitiveSupervisor& supervisor =
-          *running.getRuntime()->getPrimitive(settings->getRuntimePrimitiveID(status), status);
-      if (!isReleasedRunning) {
-        // A stop where it was started, and an uncommit.
-        supervisor.cleanup(status);
-        supervisor.unbind(status);
-      }
-      // Out of order while it runs, but given back all the same.
-      supervisor.unreserve(status);
-      EXPECT_TRUE(takeCode(status, isReleasedRunning ? -223006 : 0));
-    }
+    giveBackController(running, {&running.controller, &running.events}, isReleasedRunning);
     const tWrites writes = nSim::busWrites(board.takeTraffic());
     EXPECT_FALSE(board.isAcquiring());
     return writes;

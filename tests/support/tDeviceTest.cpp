@@ -76,4 +76,22 @@ const nHost::tDriverDirectory& tDeviceTest::driverDirectory() {
   return _driverDirectory ? *_driverDirectory : _driverDirectory.emplace();
 }
 
+void giveBackController(const nHost::tTask& task,
+                        std::initializer_list<const nKTWUL100::tPrimitiveSettings*> controllerAndEvents,
+                        bool isOutOfOrder) {
+  tStatus2 status;
+  for (const nKTWUL100::tPrimitiveSettings* settings : controllerAndEvents) {
+    nKTWUL100::iPrimitiveSupervisor& supervisor =
+        *task.getRuntime()->getPrimitive(settings->getRuntimePrimitiveID(status), status);
+    if (!isOutOfOrder) {
+      // A stop where it was started, and an uncommit.
+      supervisor.cleanup(status);
+      supervisor.unbind(status);
+    }
+    // Out of order while it runs, but given back all the same.
+    supervisor.unreserve(status);
+    EXPECT_TRUE(takeCode(status, isOutOfOrder ? -223006 : 0));
+  }
+}
+
 }  // namespace nKTVIBR100

@@ -5,6 +5,7 @@
 
 #include "caps/tCaps.h"
 #include "host/installation.h"
+#include "host/tTask.h"
 #include "tests/support/tBoardTest.h"
 
 namespace nKTVIBR100 {
@@ -48,5 +49,11 @@ class tDeviceTest : public tBoardTest {
   std::optional<nHost::tDriverDirectory> _driverDirectory;
   std::list<tInstalledDevice> _devices;
 };
+
+// Gives a running task's controller and event generator their hardware back: after their cleanup and unbind, as a
+// take-down does, or out of order while the task still runs. Each unreserve answers 0 in order and -223006 out of it.
+void giveBackController(const nHost::tTask& task,
+                        std::initializer_list<const nKTWUL100::tPrimitiveSettings*> controllerAndEvents,
+                        bool isOutOfOrder);
 
 }  // namespace nKTVIBR100
