@@ -19,6 +19,7 @@
 #include "core/controlCodes.h"
 #include "core/module.h"
 #include "core/names.h"
+#include "fuzz/narrowComparisons.h"
 #include "host/installation.h"
 #include "platform/broker/byteStreams.h"
 #include "platform/calibration/iCalibrationManager.h"
@@ -632,6 +633,64 @@ std::size_t mutateInPlace(u8* data, std::size_t size, std::minstd_rand& random) 
   return size;
 }
 
+std::size_t headLengthOf(const u8* data, std::size_t size) {
+  return size == 0 ? 0 : kHeadLengths[data[0] % kKindCount];
+}
+
+// An input whose run brought a comparison of one or two bytes closer to its constant than any before it, and where in
+// it the search for the compared value stands: at a byte, in one of the two byte orders.
+struct tCloserInput {
+  std::vector<u8> bytes;
+  nFuzz::tCloserComparison comparison;
+  std::size_t next;  // twice the byte, and 1 for the big-endian order
+
+  // Gives a copy with the constant in the next place that holds the value, or nothing when no place further on does.
+  std::optional<std::vector<u8>> placeConstant() {
+    const std::size_t width = comparison.width;
+    for (; next / 2 + width <= bytes.size(); ++next) {
+      const std::size_t at = next / 2;
+      const bool isBigEndian = next % 2 != 0;
+      if (isBigEndian && width == 1) continue;
+      const auto byteOf = [&](u16 word, std::size_t index) {
+        return static_cast<u8>(word >> 8 * (isBigEndian ? width - 1 - index : index));
+      };
+      bool holdsValue = true;
+      for (std::size_t index = 0; index < width; ++index)
+        holdsValue &= bytes[at + index] == byteOf(comparison.value, index);
+      if (!holdsValue) continue;
+      std::vector<u8> placed = bytes;
+      for (std::size_t index = 0; index < width; ++index) placed[at + index] = byteOf(comparison.constant, index);
+      ++next;
+      return placed;
+    }
+    return std::nullopt;
+  }
+};
+
+// The newest on top: the comparison that an input has just brought closer is the likeliest to be matched next.
+std::vector<tCloserInput> closerInputs;
+constexpr std::size_t kMostCloserInputs = 256;
+
+void keepCloserInput(const u8* data, std::size_t size) {
+  const std::size_t head = headLengthOf(data, size);
+  for (const nFuzz::tCloserComparison& comparison : nFuzz::closerComparisons()) {
+    if (closerInputs.size() == kMostCloserInputs) closerInputs.erase(closerInputs.begin());
+    closerInputs.push_back({std::vector<u8>(data, data + size), comparison, 2 * head});
+  }
+}
+
+// The newest input that brought a comparison closer, with the constant in the next place of the compared value.
+std::optional<std::vector<u8>> placeConstantOfCloserInput(std::size_t maxSize) {
+  while (!closerInputs.empty()) {
+    tCloserInput& newest = closerInputs.back();
+    if (newest.bytes.size() <= maxSize) {
+      if (auto placed = newest.placeConstant()) return placed;
+    }
+    closerInputs.pop_back();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 }  // namespace nKTVIBR100
 
@@ -652,14 +711,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-// Most changes leave the head of an input as it is, so that it stays of its kind, model and target; the material after
-// it changes as the fuzzer sees fit, but an EEPROM image in place.
+// Half of the changes match a narrow comparison that an input has just brought closer: its constant goes where that
+// input held the compared value. The others leave the head of an input as it is, so that it stays of its kind, model
+// and target; the material after it changes as the fuzzer sees fit, but an EEPROM image in place.
 extern "C" std::size_t LLVMFuzzerCustomMutator(u8* data, std::size_t size, std::size_t maxSize, unsigned seed) {
   using namespace nKTVIBR100;
   constexpr unsigned kWholeInputOneIn = 16;
   std::minstd_rand random(seed);
+  if (random() % 2 == 0) {
+    if (const auto placed = placeConstantOfCloserInput(maxSize)) {
+      std::copy(placed->begin(), placed->end(), data);
+      return placed->size();
+    }
+  }
   const u8 kind = size == 0 ? 0 : data[0] % kKindCount;
-  const std::size_t head = kHeadLengths[kind];
+  const std::size_t head = headLengthOf(data, size);
   if (size <= head || maxSize <= head || random() % kWholeInputOneIn == 0) return LLVMFuzzerMutate(data, size, maxSize);
   if (kind == kEEPROMImage) return head + mutateInPlace(data + head, size - head, random);
   return head + LLVMFuzzerMutate(data + head, size - head, maxSize - head);
@@ -668,6 +734,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(u8* data, std::size_t size, std::
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
   using namespace nKTVIBR100;
   const u64 liveBlocks = tHeapMonitor::getLiveBlockCount();
+  nFuzz::beginInput();
   {
     tInput input(data, size);
     switch (input.next() % kKindCount) {
@@ -690,5 +757,6 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
   }
   takePackageEvents();
   if (tHeapMonitor::getLiveBlockCount() != liveBlocks) fail("platform memory has leaked");
+  keepCloserInput(data, size);
   return 0;
 }
