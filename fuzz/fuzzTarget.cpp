@@ -622,7 +622,8 @@ void writeSeeds(const tSeedDirectory& seeds) {
 // An image keeps its length as it changes, so that each byte stays at its address. Half of the changes are the
 // fuzzer's own, where they keep the length; the others flip bits scattered over the image, from one to a few dozen:
 // its fields are read one by one, so a run with many such flips tries as many fields as it has flips.
-std::size_t mutateInPlace(u8* data, std::size_t size, std::minstd_rand& random) {
+__attribute__((no_sanitize("coverage"))) std::size_t mutateInPlace(u8* data, std::size_t size,
+                                                                   std::minstd_rand& random) {
   constexpr unsigned kFlipCountRange = 6;  // 1 to 32 flips, in powers of two
   const std::vector<u8> before(data, data + size);
   if (random() % 2 == 0 && LLVMFuzzerMutate(data, size, size) == size) return size;
@@ -635,60 +636,6 @@ std::size_t mutateInPlace(u8* data, std::size_t size, std::minstd_rand& random) 
 
 std::size_t headLengthOf(const u8* data, std::size_t size) {
   return size == 0 ? 0 : kHeadLengths[data[0] % kKindCount];
-}
-
-// An input whose run brought a comparison of one or two bytes closer to its constant than any before it, and where in
-// it the search for the compared value stands: at a byte, in one of the two byte orders.
-struct tCloserInput {
-  std::vector<u8> bytes;
-  nFuzz::tCloserComparison comparison;
-  std::size_t next;  // twice the byte, and 1 for the big-endian order
-
-  // Gives a copy with the constant in the next place that holds the value, or nothing when no place further on does.
-  std::optional<std::vector<u8>> placeConstant() {
-    const std::size_t width = comparison.width;
-    for (; next / 2 + width <= bytes.size(); ++next) {
-      const std::size_t at = next / 2;
-      const bool isBigEndian = next % 2 != 0;
-      if (isBigEndian && width == 1) continue;
-      const auto byteOf = [&](u16 word, std::size_t index) {
-        return static_cast<u8>(word >> 8 * (isBigEndian ? width - 1 - index : index));
-      };
-      bool holdsValue = true;
-      for (std::size_t index = 0; index < width; ++index)
-        holdsValue &= bytes[at + index] == byteOf(comparison.value, index);
-      if (!holdsValue) continue;
-      std::vector<u8> placed = bytes;
-      for (std::size_t index = 0; index < width; ++index) placed[at + index] = byteOf(comparison.constant, index);
-      ++next;
-      return placed;
-    }
-    return std::nullopt;
-  }
-};
-
-// The newest on top: the comparison that an input has just brought closer is the likeliest to be matched next.
-std::vector<tCloserInput> closerInputs;
-constexpr std::size_t kMostCloserInputs = 256;
-
-void keepCloserInput(const u8* data, std::size_t size) {
-  const std::size_t head = headLengthOf(data, size);
-  for (const nFuzz::tCloserComparison& comparison : nFuzz::closerComparisons()) {
-    if (closerInputs.size() == kMostCloserInputs) closerInputs.erase(closerInputs.begin());
-    closerInputs.push_back({std::vector<u8>(data, data + size), comparison, 2 * head});
-  }
-}
-
-// The newest input that brought a comparison closer, with the constant in the next place of the compared value.
-std::optional<std::vector<u8>> placeConstantOfCloserInput(std::size_t maxSize) {
-  while (!closerInputs.empty()) {
-    tCloserInput& newest = closerInputs.back();
-    if (newest.bytes.size() <= maxSize) {
-      if (auto placed = newest.placeConstant()) return placed;
-    }
-    closerInputs.pop_back();
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -711,18 +658,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-// Half of the changes match a narrow comparison that an input has just brought closer: its constant goes where that
+// While inputs that brought a narrow comparison closer are kept, half of the changes put its constant where such an
 // input held the compared value. The others leave the head of an input as it is, so that it stays of its kind, model
-// and target; the material after it changes as the fuzzer sees fit, but an EEPROM image in place.
-extern "C" std::size_t LLVMFuzzerCustomMutator(u8* data, std::size_t size, std::size_t maxSize, unsigned seed) {
+// and target; the material after it changes as the fuzzer sees fit, but an EEPROM image in place. Without coverage:
+// the comparisons of the fuzzer's own changes say nothing of the module.
+extern "C" __attribute__((no_sanitize("coverage"))) std::size_t LLVMFuzzerCustomMutator(u8* data, std::size_t size,
+                                                                                        std::size_t maxSize,
+                                                                                        unsigned seed) {
   using namespace nKTVIBR100;
   constexpr unsigned kWholeInputOneIn = 16;
   std::minstd_rand random(seed);
   if (random() % 2 == 0) {
-    if (const auto placed = placeConstantOfCloserInput(maxSize)) {
-      std::copy(placed->begin(), placed->end(), data);
-      return placed->size();
-    }
+    if (const std::size_t placed = nFuzz::placeConstant(data, maxSize); placed != 0) return placed;
   }
   const u8 kind = size == 0 ? 0 : data[0] % kKindCount;
   const std::size_t head = headLengthOf(data, size);
@@ -757,6 +704,6 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
   }
   takePackageEvents();
   if (tHeapMonitor::getLiveBlockCount() != liveBlocks) fail("platform memory has leaked");
-  keepCloserInput(data, size);
+  nFuzz::keepInput({data, size}, headLengthOf(data, size));
   return 0;
 }
