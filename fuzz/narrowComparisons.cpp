@@ -47,7 +47,9 @@ struct tComparison {
 };
 
 // What the input that runs now has brought closer. A host may call the module from several threads, so the places
-// are taken atomically; a comparison that finds them all taken is left for a later input to bring closer again.
+// are taken atomically. The first inputs reach thousands of sites at once; those beyond the places count as reached
+// all the same, so that later inputs take their places only for a site they bring closer or reach first, and what an
+// input has just found does not wait behind what the first ones reached.
 constexpr std::size_t kMostPerInput = 16;
 std::array<tComparison, kMostPerInput> broughtCloser;
 std::atomic<std::size_t> broughtCloserCount;
@@ -67,12 +69,10 @@ void note(const void* site, std::uint16_t constant, std::uint16_t value, std::ui
   const auto mark = static_cast<std::uint8_t>(distance + 1);
   const std::uint8_t before = closest[index].load(std::memory_order_relaxed);
   if (before != 0 && mark >= before) return;
-  if (distance != 0) {
-    const std::size_t place = broughtCloserCount.fetch_add(1, std::memory_order_relaxed);
-    if (place >= kMostPerInput) return;
-    broughtCloser[place] = {constant, value, width};
-  }
   closest[index].store(mark, std::memory_order_relaxed);
+  if (distance == 0) return;
+  const std::size_t place = broughtCloserCount.fetch_add(1, std::memory_order_relaxed);
+  if (place < kMostPerInput) broughtCloser[place] = {constant, value, width};
 }
 
 // An input kept for a comparison that it brought closer, and where in it the search for the compared value stands.
