@@ -19,6 +19,7 @@
 #include "core/controlCodes.h"
 #include "core/module.h"
 #include "core/names.h"
+#include "fuzz/narrowComparisons.h"
 #include "host/installation.h"
 #include "platform/broker/byteStreams.h"
 #include "platform/calibration/iCalibrationManager.h"
@@ -621,7 +622,8 @@ void writeSeeds(const tSeedDirectory& seeds) {
 // An image keeps its length as it changes, so that each byte stays at its address. Half of the changes are the
 // fuzzer's own, where they keep the length; the others flip bits scattered over the image, from one to a few dozen:
 // its fields are read one by one, so a run with many such flips tries as many fields as it has flips.
-std::size_t mutateInPlace(u8* data, std::size_t size, std::minstd_rand& random) {
+__attribute__((no_sanitize("coverage"))) std::size_t mutateInPlace(u8* data, std::size_t size,
+                                                                   std::minstd_rand& random) {
   constexpr unsigned kFlipCountRange = 6;  // 1 to 32 flips, in powers of two
   const std::vector<u8> before(data, data + size);
   if (random() % 2 == 0 && LLVMFuzzerMutate(data, size, size) == size) return size;
@@ -630,6 +632,10 @@ std::size_t mutateInPlace(u8* data, std::size_t size, std::minstd_rand& random) 
     data[random() % size] ^= static_cast<u8>(1U << random() % 8);
   }
   return size;
+}
+
+std::size_t headLengthOf(const u8* data, std::size_t size) {
+  return size == 0 ? 0 : kHeadLengths[data[0] % kKindCount];
 }
 
 }  // namespace
@@ -652,14 +658,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-// Most changes leave the head of an input as it is, so that it stays of its kind, model and target; the material after
-// it changes as the fuzzer sees fit, but an EEPROM image in place.
-extern "C" std::size_t LLVMFuzzerCustomMutator(u8* data, std::size_t size, std::size_t maxSize, unsigned seed) {
+// While inputs that brought a narrow comparison closer are kept, half of the changes put its constant where such an
+// input held the compared value. The others leave the head of an input as it is, so that it stays of its kind, model
+// and target; the material after it changes as the fuzzer sees fit, but an EEPROM image in place. Without coverage:
+// the comparisons of the fuzzer's own changes say nothing of the module.
+extern "C" __attribute__((no_sanitize("coverage"))) std::size_t LLVMFuzzerCustomMutator(u8* data, std::size_t size,
+                                                                                        std::size_t maxSize,
+                                                                                        unsigned seed) {
   using namespace nKTVIBR100;
   constexpr unsigned kWholeInputOneIn = 16;
   std::minstd_rand random(seed);
+  if (random() % 2 == 0) {
+    if (const std::size_t placed = nFuzz::placeConstant(data, maxSize); placed != 0) return placed;
+  }
   const u8 kind = size == 0 ? 0 : data[0] % kKindCount;
-  const std::size_t head = kHeadLengths[kind];
+  const std::size_t head = headLengthOf(data, size);
   if (size <= head || maxSize <= head || random() % kWholeInputOneIn == 0) return LLVMFuzzerMutate(data, size, maxSize);
   if (kind == kEEPROMImage) return head + mutateInPlace(data + head, size - head, random);
   return head + LLVMFuzzerMutate(data + head, size - head, maxSize - head);
@@ -668,6 +681,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(u8* data, std::size_t size, std::
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
   using namespace nKTVIBR100;
   const u64 liveBlocks = tHeapMonitor::getLiveBlockCount();
+  nFuzz::beginInput();
   {
     tInput input(data, size);
     switch (input.next() % kKindCount) {
@@ -690,5 +704,6 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
   }
   takePackageEvents();
   if (tHeapMonitor::getLiveBlockCount() != liveBlocks) fail("platform memory has leaked");
+  nFuzz::keepInput({data, size}, headLengthOf(data, size));
   return 0;
 }
