@@ -9,7 +9,7 @@
 // The link sends the module's calls of these two hooks here (see CMakeLists.txt). Each marks, in counters of its own
 // that libFuzzer takes as features, how many bits its operands differ by at its site, among many more places than the
 // value profile has. A comparison that comes closer than ever before at its site is noted with its operands; the
-// input that brought it is kept, and the fuzzer's changes then try the constant in each place of that input that held
+// input that brought it is kept, and the fuzzer's changes then try the constant in each place after its head that held
 // the value. Then the hook hands over to libFuzzer's own, as a jump, so that that one keeps seeing the site that
 // called.
 //
