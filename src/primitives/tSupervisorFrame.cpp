@@ -40,26 +40,26 @@ void tSupervisorFrame::bind(tStatus2& status) {
 }
 
 void tSupervisorFrame::unbind(tStatus2& status) {
+  if (status.isFatal()) return;
   // A committed object keeps its peers: it needs them to stop.
   if (!lacksHardware() && !isCommitted()) onUnbind();
-  runAnyway(status,
-            [&](tStatus2& own) { stepFrom(4, &tTracker::canTransitionDownTo3, &tTracker::transitionDownTo3, own); });
+  stepFrom(4, &tTracker::canTransitionDownTo3, &tTracker::transitionDownTo3, status);
 }
 
 void tSupervisorFrame::unreserve(tStatus2& status) {
+  if (status.isFatal()) return;
   // The hardware object outlives this task: it must not go on running, nor keep its peers even if the unbind was left
   // out.
   restHardware();
   if (!lacksHardware()) onUnbind();
   releaseHardware();
-  runAnyway(status,
-            [&](tStatus2& own) { stepFrom(3, &tTracker::canTransitionDownTo2, &tTracker::transitionDownTo2, own); });
+  stepFrom(3, &tTracker::canTransitionDownTo2, &tTracker::transitionDownTo2, status);
 }
 
 void tSupervisorFrame::unlink(tStatus2& status) {
+  if (status.isFatal()) return;
   onUnlink();
-  runAnyway(status,
-            [&](tStatus2& own) { stepFrom(2, &tTracker::canTransitionDownTo1, &tTracker::transitionDownTo1, own); });
+  stepFrom(2, &tTracker::canTransitionDownTo1, &tTracker::transitionDownTo1, status);
 }
 
 void tSupervisorFrame::control(u32 code, iControlParameterBlock* in, iControlParameterBlock* out, tStatus2& status) {

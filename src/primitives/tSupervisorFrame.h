@@ -41,10 +41,11 @@ struct tSupervisorTraits {
 constexpr tSupervisorTraits kOutputSupervisorTraits{.restartsOnInitialize = true,
                                                     .wrongSettingsCode = kErrorUnexpected};
 
-// The life cycle that all supervisors share. Each operation steps only from its own state. A commit, a start, a stop,
-// an uncommit, a reserve and an unreserve do their work first and then move the tracker, so one that comes in the wrong
-// state still acts before it reports kErrorIllegalTransition; a hardware object that is released while it runs is
-// stopped first. Derive from it through tSupervisorOf.
+// The life cycle that all supervisors share. Every operation but notify and cleanup does nothing when the status
+// already holds an error, and each steps only from its own state. All but initialize do their work first and then move
+// the tracker, so one that comes in the wrong state still acts before it reports kErrorIllegalTransition; a hardware
+// object that is released while it runs or is armed is stopped and disarmed first. Derive from it through
+// tSupervisorOf.
 class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervisor> {
  public:
   // Steps from 0, or from 1 as well where each initialize starts afresh. A refused one leaves the settings, the tracker
@@ -54,7 +55,7 @@ class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervi
   void link(iPeerLookup& peers, tStatus2& status) final;
   void reserve(tStatus2& status) final;
   void bind(tStatus2& status) final;
-  // The three steps back run whatever the status holds.
+  // The framework hands each step back a status of its own, so that one that failed does not hold back the next.
   void unbind(tStatus2& status) final;
   void unreserve(tStatus2& status) final;
   void unlink(tStatus2& status) final;

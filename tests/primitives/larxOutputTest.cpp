@@ -130,6 +130,23 @@ TEST_F(LarxOutput, AReleaseStopsAndDisarmsAsAStopAndAnUncommitWould) {
   EXPECT_EQ(writesToRest(true), stopped);
 }
 
+// A commit while the output generates is refused, and starts the controller's position afresh; the release that
+// follows with no stop before it must still find the board generating and stop it.
+TEST_F(LarxOutput, AReleaseAfterARefusedCommitStillStopsTheGeneration) {
+  for (const u32 commit : {1U, 262U}) {
+    auto running = makeSlowGeneration(0);
+    launchSlowly(running);
+    iPrimitiveSupervisor& controller =
+        *running.getRuntime()->getPrimitive(running.controller.getRuntimePrimitiveID(status), status);
+    controller.control(commit, nullptr, nullptr, status);
+    EXPECT_TRUE(takeCode(status, -223006));
+    EXPECT_TRUE(board.isGenerating());
+    controller.unreserve(status);
+    EXPECT_TRUE(takeCode(status, -223006));
+    EXPECT_FALSE(board.isGenerating()) << "after control " << commit;
+  }
+}
+
 TEST_F(LarxOutput, AnUnderrunLeavesThePositionWhereItWasLastRead) {
   auto task = makeSlowGeneration();
   launchSlowly(task);

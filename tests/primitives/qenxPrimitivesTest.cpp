@@ -488,6 +488,8 @@ TEST_F(SupervisorFrame, AFailedReserveLeavesNothingReserved) {
   expectToAcquire();
 }
 
+// The unreserve that is handed the error of the settings does nothing; the next, on a status of its own as the
+// framework hands it, gives back what was reserved under the identifier of the time.
 TEST_F(SupervisorFrame, ReleasesWhatItReservedEvenAfterAnErrorOrNewSettings) {
   const auto adc = initialized(task.adc);
   adc->link(*this, status);
@@ -496,6 +498,10 @@ TEST_F(SupervisorFrame, ReleasesWhatItReservedEvenAfterAnErrorOrNewSettings) {
   adc->updateSettings(task.dds, status);
   adc->unreserve(status);
   EXPECT_TRUE(takeCode(status, -89000));
+  makeTask().reserve(status);
+  EXPECT_TRUE(takeCode(status, -200324));
+  adc->unreserve(status);
+  EXPECT_TRUE(takeCode(status, 0));
   expectToAcquire();
 }
 

@@ -124,13 +124,27 @@ std::vector<tCall> callsOf(std::string_view supervisor) {
   return calls;
 }
 
+// What follows the call, or what it is handed.
+enum class tMode {
+  // The framework's take-down.
+  kTakeDown,
+  // Each primitive of the task is given back by an unreserve alone, with no cleanup and no unbind before it; a
+  // supervisor that no runtime holds is destroyed as it stands.
+  kReleasesAlone,
+  // The call is handed a status that already holds an error. It must do nothing: no step, no bus access, no other
+  // code. Cleanup and notify, which take no status to heed, are left out.
+  kHandedAnError,
+};
+
 struct tScenario {
   nSim::tModel model;
   u32 state;
+  tMode mode;
 };
 
 void PrintTo(const tScenario& scenario, std::ostream* out) {
-  *out << scenario.model.name << " from state " << scenario.state;
+  constexpr const char* kModeNames[] = {"", ", released alone", ", handed an error"};
+  *out << scenario.model.name << " from state " << scenario.state << kModeNames[static_cast<int>(scenario.mode)];
 }
 
 std::string testNameOf(const testing::TestParamInfo<tScenario>& info) {
@@ -139,10 +153,10 @@ std::string testNameOf(const testing::TestParamInfo<tScenario>& info) {
   return model + "_State" + std::to_string(info.param.state);
 }
 
-std::vector<tScenario> allScenarios() {
+std::vector<tScenario> allScenarios(tMode mode) {
   std::vector<tScenario> scenarios;
   for (const nSim::tModel& model : nSim::kModels) {
-    for (u32 state = 0; state <= kHighestState; ++state) scenarios.push_back({model, state});
+    for (u32 state = 0; state <= kHighestState; ++state) scenarios.push_back({model, state, mode});
   }
   return scenarios;
 }
@@ -153,7 +167,7 @@ std::vector<tScenario> allScenarios() {
 // refused with -223006 and leave the state alone.
 class LifecycleSweep : public tDeviceTest, public testing::WithParamInterface<tScenario> {
  protected:
-  LifecycleSweep() : model(GetParam().model), state(GetParam().state), board(plugIn(model)) {}
+  LifecycleSweep() : model(GetParam().model), state(GetParam().state), mode(GetParam().mode), board(plugIn(model)) {}
 
   void SetUp() override {
     device = &install(board);
@@ -176,6 +190,7 @@ class LifecycleSweep : public tDeviceTest, public testing::WithParamInterface<tS
 
   const nSim::tModel model;
   const u32 state;
+  const tMode mode;
   nSim::tBoard& board;
   tInstalledDevice* device = nullptr;
   u32 handlesAtRest = 0;
@@ -185,7 +200,7 @@ class LifecycleSweep : public tDeviceTest, public testing::WithParamInterface<tS
  private:
   // Answers the code that the call left.
   i32 make(const tCall& call, iPrimitiveSupervisor& supervisor, const tEveryPrimitive::tEntry& entry,
-           nKTWUL110::iRuntime& runtime);
+           nKTWUL110::iRuntime& runtime, tStatus2 own);
   void takeDown(iPrimitiveSupervisor& supervisor);
   std::string whatIsNotAtRest();
   std::string whoHoldsTheSynthesizer();
@@ -198,8 +213,7 @@ u32 stateOf(iPrimitiveSupervisor& supervisor) {
 }
 
 i32 LifecycleSweep::make(const tCall& call, iPrimitiveSupervisor& supervisor, const tEveryPrimitive::tEntry& entry,
-                         nKTWUL110::iRuntime& runtime) {
-  tStatus2 own;
+                         nKTWUL110::iRuntime& runtime, tStatus2 own) {
   tRuntimePeers peers(runtime);
   switch (call.kind) {
     case tKind::kInitialize:
@@ -233,9 +247,11 @@ i32 LifecycleSweep::make(const tCall& call, iPrimitiveSupervisor& supervisor, co
       supervisor.cleanup(own);
       break;
     case tKind::kControl: {
-      tFixedSizeControlParameterBlock in(call.in.size(), own);
+      // The blocks are made whatever the call is handed.
+      tStatus2 made;
+      tFixedSizeControlParameterBlock in(call.in.size(), made);
       std::ranges::copy(call.in, in.getStorage().begin());
-      tFixedSizeControlParameterBlock out(call.outSize, own);
+      tFixedSizeControlParameterBlock out(call.outSize, made);
       supervisor.control(call.code, call.in.empty() ? nullptr : &in, call.outSize == 0 ? nullptr : &out, own);
       break;
     }
@@ -252,9 +268,19 @@ void LifecycleSweep::takeDown(iPrimitiveSupervisor& supervisor) {
   supervisor.unlink(dropped.clear());
 }
 
+// Gives back every primitive of the task, the last first as the framework does, each by an unreserve alone.
+void releaseAlone(const tEveryPrimitive& every, const nHost::tTask& task, nKTWUL110::iRuntime& runtime) {
+  for (auto entry = every.boardPrimitives.rbegin(); entry != every.boardPrimitives.rend(); ++entry) {
+    if (entry->task != &task) continue;
+    tStatus2 own;
+    runtime.getPrimitive(entry->settings->getRuntimePrimitiveID(own), own)->unreserve(own);
+  }
+}
+
 std::string LifecycleSweep::runCase(std::size_t index, const tCall& call) {
   const std::string_view name = supervisors[index];
   const bool isTracked = !kUntracked.contains(name);
+  constexpr i32 kHandedCode = -223000;
   std::string fault;
   status.clear();
   {
@@ -282,7 +308,17 @@ std::string LifecycleSweep::runCase(std::size_t index, const tCall& call) {
     const u32 before = stateOf(supervisor);
     // A primitive that is never started stays committed.
     if (isTracked && before != state) return before == 5 && state == 6 ? "" : "not in its state";
-    const i32 code = make(call, supervisor, entry, runtime);
+    if (mode == tMode::kHandedAnError) {
+      tStatus2 handed;
+      nKTZEK100::tOrigin{"test", "lifecycleSweepTest"}.raise(handed, kHandedCode);
+      const u64 accesses = board.getAccessCount();
+      const i32 answered = make(call, supervisor, entry, runtime, handed);
+      if (answered != kHandedCode) fault += "gave " + std::to_string(answered) + "; ";
+      if (stateOf(supervisor) != before) fault += "moved to state " + std::to_string(stateOf(supervisor)) + "; ";
+      if (board.getAccessCount() != accesses) fault += "went to the board; ";
+      if (!fault.empty()) fault = "handed an error, " + fault;
+    }
+    const i32 code = mode == tMode::kHandedAnError ? kIllegalTransition : make(call, supervisor, entry, runtime, {});
     const u32 after = stateOf(supervisor);
     const bool isOwnStep = call.from == before ||
                            (call.kind == tKind::kInitialize && before == 1 && kTrackerMadeAtInitialize.contains(name));
@@ -296,6 +332,11 @@ std::string LifecycleSweep::runCase(std::size_t index, const tCall& call) {
       if (after != before) fault += "moved to state " + std::to_string(after) + "; ";
     }
 
+    if (mode == tMode::kReleasesAlone) {
+      bare.reset();
+      releaseAlone(every, task, runtime);
+      if (std::string left = whatIsNotAtRest(); !left.empty()) fault += "after the releases " + left;
+    }
     if (bare) takeDown(*bare);
     runtime.unlink(status);
     status.clear();
@@ -352,6 +393,7 @@ TEST_P(LifecycleSweep, LeavesTheBoardAtRest) {
   std::vector<std::string> faults;
   for (std::size_t index = 0; index < supervisors.size(); ++index) {
     for (const tCall& call : callsOf(supervisors[index])) {
+      if (mode == tMode::kHandedAnError && (call.kind == tKind::kCleanup || call.kind == tKind::kNotify)) continue;
       if (only != nullptr && (supervisors[index] + ", " + call.name).find(only) == std::string::npos) continue;
       ++cases;
       const std::string fault = runCase(index, call);
@@ -367,7 +409,11 @@ TEST_P(LifecycleSweep, LeavesTheBoardAtRest) {
   std::printf("%zu cases\n", cases);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LifecycleSweep, testing::ValuesIn(allScenarios()), testNameOf);
+INSTANTIATE_TEST_SUITE_P(All, LifecycleSweep, testing::ValuesIn(allScenarios(tMode::kTakeDown)), testNameOf);
+INSTANTIATE_TEST_SUITE_P(ReleasesAlone, LifecycleSweep, testing::ValuesIn(allScenarios(tMode::kReleasesAlone)),
+                         testNameOf);
+INSTANTIATE_TEST_SUITE_P(HandedAnError, LifecycleSweep, testing::ValuesIn(allScenarios(tMode::kHandedAnError)),
+                         testNameOf);
 
 }  // namespace
 }  // namespace nKTVIBR100

@@ -105,6 +105,7 @@ void tAOController::start(tStatus2& status) {
     // Before the start: a short generation may be over by the time that it returns.
     const std::lock_guard lock(_mutex);
     _state = tState::kRunning;
+    _isArmed = true;
   }
   // Unlike the input, the output gets its software start whatever trigger is routed.
   _timing.writeAODirectWord(tTKRHelper::kSoftwareStart, status);
@@ -135,7 +136,7 @@ void tAOController::stop(tStatus2& status) {
 
 void tAOController::bringToRest(tStatus2& status) {
   const std::lock_guard lock(_mutex);
-  if (_state == tState::kRunning) halt(status, status);
+  if (_isArmed) halt(status, status);
 }
 
 u64 tAOController::getPosition(tStatus2& status) {
@@ -168,6 +169,7 @@ void tAOController::halt(const tStatus2& outcome, tStatus2& status) {
   // A controller that is released unbound has nobody to tell.
   if (_coordinator != nullptr) _coordinator->reportCompletion(outcome, status);
   _state = tState::kAtRest;
+  _isArmed = false;
 }
 
 void tAOController::updatePosition(bool isArmed, tStatus2& status) {

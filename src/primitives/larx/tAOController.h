@@ -24,7 +24,8 @@ class tAOController final : public tController<tAOGenerationCompleteObserverSpec
   // Both need the controller bound. A start waits up to half a second for the first samples to reach the FIFO.
   void start(tStatus2& status);
   void stop(tStatus2& status);
-  // Stops a generation that is running.
+  // Stops the board if it was started and not stopped since, whatever a later commit or an error event has made of
+  // the position's state.
   void bringToRest(tStatus2& status);
   // In updates since the start. It is kept after a stop, until the next commit.
   u64 getPosition(tStatus2& status);
@@ -49,6 +50,8 @@ class tAOController final : public tController<tAOGenerationCompleteObserverSpec
   tTKRHelper::tAOTiming _segments;  // as committed
   tState _state = tState::kAtRest;
   u64 _position = 0;
+  // What the board was told: from a start that got through to the next halt.
+  bool _isArmed = false;
 };
 
 }  // namespace nKTVIBR100
