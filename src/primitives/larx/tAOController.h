@@ -24,7 +24,6 @@ class tAOController final : public tController<tAOGenerationCompleteObserverSpec
   // Both need the controller bound. A start waits up to half a second for the first samples to reach the FIFO.
   void start(tStatus2& status);
   void stop(tStatus2& status);
-  // Stops a generation that is running.
   void bringToRest(tStatus2& status);
   // In updates since the start. It is kept after a stop, until the next commit.
   u64 getPosition(tStatus2& status);
