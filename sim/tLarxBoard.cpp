@@ -277,7 +277,10 @@ void tLarxBoard::onRegisterWritten(u32 index, u32 previous) {
   if (index == kSerialOut) return driveSerialLines(previous);
   if (index == kSerialSelects) return driveSerialSelects(previous);
   if (index == kLanes) return driveLanes(previous);
-  if (index - kInputConfig < kMostInputs) commandRelays(_frontEnds[index - kInputConfig].relays, _registers[index]);
+  if (index - kInputConfig < kMostInputs) {
+    commandRelays(_frontEnds[index - kInputConfig].relays, _registers[index]);
+    if ((_registers[index] & ~previous & kChannelEnable) != 0) checkLaneOfEnabledInput(index - kInputConfig);
+  }
   if (index - kFirstCountdown < kCountdownCount) _countdownLoadTimes[index - kFirstCountdown] = _now;
   if (index == kADCControl && (_registers[index] & ~previous & kClearOverloads) != 0) {
     std::fill_n(&_registers[kInputStatus], kMostInputs, 0);
@@ -329,23 +332,32 @@ void tLarxBoard::driveLanes(u32 previous) {
     } else if ((lines & ~previous & clock) != 0) {
       frontEnd.lane.shiftIn((lines & data) != 0);
     } else if ((lines & clock) != 0 && ((lines ^ previous) & data) != 0) {
-      if ((lines & data) != 0) takeChannelState(frontEnd);
+      if ((lines & data) != 0) takeChannelState(channel);
       frontEnd.lane = {};
     }
   }
 }
 
-void tLarxBoard::takeChannelState(tFrontEnd& frontEnd) {
+void tLarxBoard::takeChannelState(u32 channel) {
+  tFrontEnd& frontEnd = _frontEnds[channel];
   if (frontEnd.lane.length != kLaneFrameLength) return;
   u32 message = 0;
   for (u32 left = kLaneFrameLength; left > kLaneSlotLength; left -= kLaneSlotLength) {
     message = message << 8 | static_cast<u8>(frontEnd.lane.bits >> (left - 8));
   }
-  // The lanes are clocked together, and one that the driver knows no input for carries an empty frame.
-  if (message == kEmptyLaneMessage) return;
+  // The lanes are clocked together, and one that the driver knows no input for carries an empty frame. An input that
+  // it acquires has to be told its state, so the empty frame may not reach one that is enabled, before or after.
+  frontEnd.lastFrameWasEmpty = message == kEmptyLaneMessage;
+  if (frontEnd.lastFrameWasEmpty) return checkLaneOfEnabledInput(channel);
   const u32* known = std::find(std::begin(kLaneMessages), std::end(kLaneMessages), message);
   if (known == std::end(kLaneMessages)) return _violations.add("unknown lane message " + std::to_string(message));
   frontEnd.state = static_cast<u32>(known - kLaneMessages);
+}
+
+void tLarxBoard::checkLaneOfEnabledInput(u32 channel) {
+  if (_frontEnds[channel].lastFrameWasEmpty && (_registers[kInputConfig + channel] & kChannelEnable) != 0) {
+    _violations.add("empty lane frame for enabled input " + std::to_string(channel));
+  }
 }
 
 u32 tLarxBoard::readCountdown(u32 index) const {

@@ -73,6 +73,7 @@ class tLarxBoard final : public tBoard {
     u32 relays;  // Laid out like the command fields.
     u32 state;
     tFrame lane;
+    bool lastFrameWasEmpty = false;
   };
 
   struct tOutput {
@@ -89,7 +90,8 @@ class tLarxBoard final : public tBoard {
   void driveSerialLines(u32 previous);
   void driveSerialSelects(u32 previous);
   void driveLanes(u32 previous);
-  void takeChannelState(tFrontEnd& frontEnd);
+  void takeChannelState(u32 channel);
+  void checkLaneOfEnabledInput(u32 channel);
   u32 readCountdown(u32 index) const;
   u32 readTemperature() const;
   bool takesStatesDirectly() const { return _model.outputCount == 0; }

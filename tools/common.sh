@@ -21,11 +21,17 @@ require() {
   done
   ((${#missing[@]})) || return 0
 
-  local as_root=()
-  ((EUID == 0)) || as_root=(sudo)
-  if ! command -v apt-get >/dev/null || ! command -v "${as_root[0]:-true}" >/dev/null; then
+  if ! command -v apt-get >/dev/null; then
     echo "Please install these (as Debian names them) and try again: ${missing[*]}" >&2
     exit 1
+  fi
+  local as_root=()
+  if ((EUID != 0)); then
+    as_root=(sudo)
+    if ! command -v sudo >/dev/null; then
+      echo "Could not install ${missing[*]}: they need root, and there is no sudo (install them as root)" >&2
+      exit 1
+    fi
   fi
   mkdir -p build
   echo "Installing ${missing[*]} (the package manager writes to $ZIDERAV_INSTALL_LOG)" >&2
@@ -40,7 +46,13 @@ require() {
 }
 
 install_failed() {
-  echo "Could not install $*: see $ZIDERAV_INSTALL_LOG" >&2
+  # Sudo asks for its password on the terminal, and says why it failed only in the log.
+  if ((EUID != 0)) && ! (exec </dev/tty) 2>/dev/null && ! sudo -n true 2>/dev/null; then
+    echo "Could not install $*: they need root, and sudo could not ask for a password without a terminal" \
+      "(install them as root, or run this from a terminal; see $ZIDERAV_INSTALL_LOG)" >&2
+  else
+    echo "Could not install $*: see $ZIDERAV_INSTALL_LOG" >&2
+  fi
   exit 1
 }
 
@@ -55,5 +67,7 @@ build() {
   local preset=$1
   shift
   [[ -f build/$preset/build.ninja ]] || configure "$preset"
-  cmake --build --preset "$preset" ${1:+--target "$@"} >&2
+  # Ninja says when it has checked the globs and found nothing to do; only a build with work shows its progress.
+  cmake --build --preset "$preset" ${1:+--target "$@"} 2>&1 |
+    sed -u '/^\[0\/[0-9]*\] Re-checking globbed directories\.\.\.$/d; /^ninja: no work to do\.$/d' >&2
 }

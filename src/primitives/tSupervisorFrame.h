@@ -32,7 +32,7 @@ enum class tSteps {
 struct tSupervisorTraits {
   tIntake intake = tIntake::kCopy;
   tSteps steps = tSteps::kAll;
-  // Each initialize starts over in state 0, instead of being refused the second time.
+  // An initialize in state 1 starts over from state 0 instead of being refused; one in a later state is refused.
   bool restartsOnInitialize = false;
   i32 wrongSettingsCode = nKTKLM100::kErrorBadCast;
 };

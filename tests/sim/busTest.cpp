@@ -92,6 +92,27 @@ TEST_F(tSimulatedBusTest, ALaneTakesTheStateOfAKnownFrameAndLetsAnEmptyOnePass) 
   }
 }
 
+// An input that is acquired has to be told its state, so an empty frame on the lane of an enabled input is a fault,
+// whether the frame or the enable comes first. A known frame since then lets the input be enabled again.
+TEST_F(tSimulatedBusTest, AnEmptyFrameOnTheLaneOfAnEnabledInputIsAViolation) {
+  constexpr u32 kInputRegisters[] = {0x140, 0x144};
+  constexpr u32 kEnable = 1;
+  tLarxBoard& board = plugInLarx();
+  board.write(0, kInputRegisters[0], 32, kEnable);
+  sendOverLanes(board, {0, 0});
+  EXPECT_EQ(board.takeViolations().size(), 1U);
+  board.write(0, kInputRegisters[1], 32, kEnable);
+  EXPECT_EQ(board.takeViolations().size(), 1U);
+
+  sendOverLanes(board, {0x4000'0002, 0x4000'0002});
+  for (const u32 offset : kInputRegisters) {
+    board.write(0, offset, 32, 0);
+    board.write(0, offset, 32, kEnable);
+  }
+  EXPECT_TRUE(board.takeViolations().empty());
+  EXPECT_EQ((std::array{board.getChannelState(0), board.getChannelState(1)}), (std::array<u32, 2>{1, 1}));
+}
+
 TEST_F(tSimulatedBusTest, OnlyTheExpectedBitstreamMirroredByteByByteBringsTheRegistersUp) {
   const std::vector<u8> wrong[] = {{0x01, 0x02, 0xF0}, {0x80, 0x40}, {0x80, 0x40, 0x0F, 0}};
   tLarxBoard& board = plugInLarx();

@@ -17,7 +17,6 @@ class tAOEventGenerator final : public tInterruptEventGenerator,
 
   void enableEvents(tStatus2& status);
   void disableEvents(tStatus2& status);
-  // Disarms a generator that is armed.
   void bringToRest(tStatus2& status) {
     if (isAttached()) disableEvents(status);
   }

@@ -29,9 +29,8 @@ class tAIController final : public tController<tAITransferCompleteObserverSpecif
 
   // Sleeps first, until the timers of the settings' composite timer have run out.
   void start(tStatus2& status);
-  // Both steps, whatever the first gives.
+  // Halts the timing, then empties the FIFO even if that failed: a take-down after a failure needs the board idle.
   void stop(tStatus2& status);
-  // Stops an acquisition that was started and not stopped since.
   void bringToRest(tStatus2& status) {
     if (_isRunning) stop(status);
   }

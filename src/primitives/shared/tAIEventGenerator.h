@@ -17,7 +17,6 @@ class tAIEventGenerator final : public tInterruptEventGenerator,
 
   void arm(tStatus2& status);
   void disarm(tStatus2& status);
-  // Disarms a generator that is armed.
   void bringToRest(tStatus2& status) {
     if (isAttached()) disarm(status);
   }
