@@ -76,6 +76,7 @@ class tAIControllerPrimitiveSupervisor final
   static constexpr i32 kUnlinkedCode = kErrorIllegalTransition;
 
   void updateSettings(const iPrimitiveSettings& incoming, tStatus2& status) override {
+    if (status.isFatal()) return;
     const std::lock_guard lock(_settingsMutex);
     tControllerSupervisor::updateSettings(incoming, status);
     if (getHardware() != nullptr) hardware().noteErrorReporting();
