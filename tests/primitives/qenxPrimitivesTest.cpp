@@ -668,8 +668,18 @@ TEST_F(SupervisorFrame, ASecondInitializeBeforeTheLinkChangesNothing) {
   EXPECT_TRUE(isClean(status));
 }
 
-// A supervisor destroyed while its controller runs stops it first, as an unreserve would.
-TEST_F(SupervisorFrame, ADestructionStopsTheAcquisition) {
+// A supervisor destroyed while its object runs or is armed stops or disarms it first, as an unreserve would.
+TEST_F(SupervisorFrame, ADestructionStopsAndDisarmsWhatItHolds) {
+  const u32 handlesAtRest = openHandlesOf(board);
+  auto events = initialized(task.events);
+  events->link(*this, status);
+  events->reserve(status);
+  events->bind(status);
+  events->control(kControlCommit, nullptr, nullptr, status);
+  EXPECT_EQ(openHandlesOf(board), handlesAtRest + 1);
+  events.reset();
+  EXPECT_EQ(openHandlesOf(board), handlesAtRest);
+
   task.reserve(status);
   startWithOwnController(task).reset();
   EXPECT_FALSE(board.isAcquiring());
