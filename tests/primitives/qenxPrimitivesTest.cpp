@@ -668,8 +668,9 @@ TEST_F(SupervisorFrame, ASecondInitializeBeforeTheLinkChangesNothing) {
   EXPECT_TRUE(isClean(status));
 }
 
-// A supervisor destroyed while its object runs or is armed stops or disarms it first, as an unreserve would.
-TEST_F(SupervisorFrame, ADestructionStopsAndDisarmsWhatItHolds) {
+// However a supervisor lets go of an object that runs or is armed, it stops or disarms it first, as an unreserve would:
+// when the supervisor is destroyed, and when the driver takes the object away.
+TEST_F(SupervisorFrame, EveryReleaseStopsAndDisarmsWhatItHolds) {
   const u32 handlesAtRest = openHandlesOf(board);
   auto events = initialized(task.events);
   events->link(*this, status);
@@ -680,10 +681,24 @@ TEST_F(SupervisorFrame, ADestructionStopsAndDisarmsWhatItHolds) {
   events.reset();
   EXPECT_EQ(openHandlesOf(board), handlesAtRest);
 
-  task.reserve(status);
-  startWithOwnController(task).reset();
-  EXPECT_FALSE(board.isAcquiring());
-  EXPECT_TRUE(isClean(status));
+  // A reset of the driver stops the board by itself, so the driver here takes the hardware away without one.
+  const struct {
+    const char* name;
+    std::function<void(std::unique_ptr<iPrimitiveSupervisor>&)> release;
+  } kReleases[] = {
+      {"destruction", [](auto& supervisor) { supervisor.reset(); }},
+      {"hardware destroyed", [&](auto& /*supervisor*/) { send(device, kDriverControlDestroyHardware); }},
+  };
+  for (const auto& [name, release] : kReleases) {
+    auto running = makeTask();
+    running.reserve(status);
+    auto controller = startWithOwnController(running);
+    release(controller);
+    EXPECT_FALSE(board.isAcquiring()) << name;
+    EXPECT_TRUE(isClean(status)) << name;
+    // Makes the hardware again.
+    send(device, kDriverControlReset);
+  }
 }
 
 // A controller whose supervisor is destroyed while it holds it no longer listens to the task's event generator, nor
