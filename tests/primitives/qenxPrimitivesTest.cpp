@@ -368,20 +368,28 @@ TEST_F(AIEvents, TheEndMustShowWithinAHundredPolls) {
   }
 }
 
-// An overrun that the check has taken, but that the generator was disarmed before it could hand on, belonged to the
-// arming before: the next one must not report it.
+// An event that the check has taken, but that the generator was disarmed before it could hand on, belonged to the
+// arming before: the next one must not report it. A disarm can come between a check and its service wherever the
+// service is deferred; here it comes in the service of a completion, which lets the next event's check run first.
 TEST_F(AIEvents, ANewArmingHearsNothingThatTheLastOneLeftUnserviced) {
+  const struct {
+    u32 leftUnserviced;
+    u32 next;
+    i32 heard;
+  } kCases[] = {{0x0400, kCompletion | kFinished, 0}, {kCompletion | kFinished, 0x0400, -200361}};
   arm();
-  afterCompletion = [&] {
-    board.raiseAIStatus(0x0400);
-    // The check runs while the clock moves; its service waits for this one to return.
-    tClock::spin(10'000);
-    task.control(task.events, kControlUncommit, status);
-  };
-  EXPECT_THAT(heardAfter(kCompletion | kFinished), testing::ElementsAre(0));
-  afterCompletion = nullptr;
-  task.control(task.events, kControlCommit, status);
-  EXPECT_THAT(heardAfter(kCompletion | kFinished), testing::ElementsAre(0));
+  for (const auto& [leftUnserviced, next, heard] : kCases) {
+    afterCompletion = [&, bits = leftUnserviced] {
+      board.raiseAIStatus(bits);
+      // The check runs while the clock moves; its service waits for this one to return.
+      tClock::spin(10'000);
+      task.control(task.events, kControlUncommit, status);
+    };
+    EXPECT_THAT(heardAfter(kCompletion | kFinished), testing::ElementsAre(0));
+    afterCompletion = nullptr;
+    task.control(task.events, kControlCommit, status);
+    EXPECT_THAT(heardAfter(next), testing::ElementsAre(heard)) << leftUnserviced;
+  }
   EXPECT_TRUE(isClean(status));
 }
 
