@@ -242,7 +242,7 @@ TEST_F(tLarxManagerTest, AnswersWhateverDateAndTemperatureAnAreaHolds) {
   EXPECT_TRUE(isClean(status));
 }
 
-TEST(tCalibrationTemperatureTest, IsSixDigitsThatNeverSpillIntoTheSign) {
+TEST(tCalibrationTemperatureTest, IsSixRoundedDigitsThatNeverSpillIntoTheSign) {
   const struct {
     f32 degrees;
     u32 code;
@@ -250,6 +250,9 @@ TEST(tCalibrationTemperatureTest, IsSixDigitsThatNeverSpillIntoTheSign) {
   } cases[] = {{0, 0},
                {25.5, 0x00255000},
                {-12.34F, 0x01123400},
+               // As a float, 0.7 lies just under 7000 units; a 32nd of a degree is 312.5 units, rounded away from zero.
+               {0.7F, 0x00007000},
+               {-0.03125F, 0x01000313},
                {-20, 0x01200000},
                {99.99997F, 0x00999999},
                {100, 0x00999999},

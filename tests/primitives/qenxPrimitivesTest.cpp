@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "core/controlCodes.h"
 #include "core/names.h"
 #include "platform/os/tClock.h"
@@ -7,6 +9,7 @@
 #include "platform/streams/streamAccess.h"
 #include "primitives/shared/tAIEventGenerator.h"
 #include "settings/tOverloadQenAPrimitiveSettings.h"
+#include "tests/support/tEveryPrimitive.h"
 #include "tests/support/tQenxTest.h"
 
 namespace nKTVIBR100 {
@@ -320,9 +323,14 @@ class AIEvents : public QenxPrimitives, public iErrorObserver, public iTransferC
   }
 
   void onError(i32 code, tStatus2& /*status*/) override { _heard.push_back(code); }
-  void onTransferComplete(tStatus2& /*status*/) override { _heard.push_back(0); }
+  void onTransferComplete(tStatus2& /*status*/) override {
+    _heard.push_back(0);
+    if (afterCompletion) afterCompletion();
+  }
 
   iEventGenerator* generator = nullptr;
+  // Runs in the service of a completion, once its observers have heard of it.
+  std::function<void()> afterCompletion;
   tErrorObserverSpecification nobodys;
   tErrorObserverSpecification errors;
   tAITransferCompleteObserverSpecification completions;
@@ -358,6 +366,31 @@ TEST_F(AIEvents, TheEndMustShowWithinAHundredPolls) {
     task.control(task.controller, kControlCommit, status);
     task.control(task.controller, kControlUncommit, status);
   }
+}
+
+// An event that the check has taken, but that the generator was disarmed before it could hand on, belonged to the
+// arming before: the next one must not report it. A disarm can come between a check and its service wherever the
+// service is deferred; here it comes in the service of a completion, which lets the next event's check run first.
+TEST_F(AIEvents, ANewArmingHearsNothingThatTheLastOneLeftUnserviced) {
+  const struct {
+    u32 leftUnserviced;
+    u32 next;
+    i32 heard;
+  } kCases[] = {{0x0400, kCompletion | kFinished, 0}, {kCompletion | kFinished, 0x0400, -200361}};
+  arm();
+  for (const auto& [leftUnserviced, next, heard] : kCases) {
+    afterCompletion = [&, bits = leftUnserviced] {
+      board.raiseAIStatus(bits);
+      // The check runs while the clock moves; its service waits for this one to return.
+      tClock::spin(10'000);
+      task.control(task.events, kControlUncommit, status);
+    };
+    EXPECT_THAT(heardAfter(kCompletion | kFinished), testing::ElementsAre(0));
+    afterCompletion = nullptr;
+    task.control(task.events, kControlCommit, status);
+    EXPECT_THAT(heardAfter(next), testing::ElementsAre(heard)) << leftUnserviced;
+  }
+  EXPECT_TRUE(isClean(status));
 }
 
 TEST_F(AIEvents, OnlyItsOwnKindsOfObserverComeAndGo) {
@@ -424,6 +457,22 @@ TEST_F(QenxPrimitives, AReleaseStopsAndDisarmsAsAStopAndAnUncommitWould) {
   EXPECT_TRUE(takeCode(status, 0));
 }
 
+// An unbind out of turn leaves a running controller its event generator and coordinator, which carry the end of the
+// acquisition to the reader.
+TEST_F(QenxPrimitives, AnUnbindWhileRunningKeepsTheWayToTheReader) {
+  task.reserve(status);
+  task.commit(status);
+  task.start(status);
+  for (const nKTWUL100::tPrimitiveSettings* settings :
+       std::initializer_list<const nKTWUL100::tPrimitiveSettings*>{&task.controller, &task.events}) {
+    task.getRuntime()->getPrimitive(settings->getRuntimePrimitiveID(status), status)->unbind(status);
+    EXPECT_TRUE(takeCode(status, -223006));
+  }
+  EXPECT_EQ(task.read(status).size(), 256U);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_FALSE(board.isAcquiring());
+}
+
 // A supervisor without a runtime, so that its calls can come in any order.
 class SupervisorFrame : public QenxPrimitives, public iPeerLookup {
  protected:
@@ -435,6 +484,35 @@ class SupervisorFrame : public QenxPrimitives, public iPeerLookup {
   }
 
   iPrimitiveSupervisor* findPeer(u32 /*primitiveID*/) override { return peer; }
+
+  // Starts a reserved task with a controller of its own in place of the runtime's, linked to the task's peers.
+  std::unique_ptr<iPrimitiveSupervisor> startWithOwnController(nHost::tQenxAcquisition& running) {
+    iPrimitiveSupervisor& replaced =
+        *running.getRuntime()->getPrimitive(running.controller.getRuntimePrimitiveID(status), status);
+    replaced.unbind(status);
+    replaced.unreserve(status);
+    auto controller = initialized(running.controller);
+    tRuntimePeers peers(*running.getRuntime());
+    controller->link(peers, status);
+    controller->reserve(status);
+    controller->bind(status);
+    using tList = std::initializer_list<const nKTWUL100::tPrimitiveSettings*>;
+    for (const auto* settings : tList{&running.adc, &running.channels, &running.dds, &running.trigger}) {
+      running.control(*settings, kControlCommit, status);
+    }
+    controller->control(kControlCommit, nullptr, nullptr, status);
+    for (const auto* settings :
+         tList{&running.events, &running.tap, &running.coordinator, &running.stream, &running.kernelStream}) {
+      running.control(*settings, kControlCommit, status);
+    }
+    for (const auto* settings : tList{&running.stream, &running.coordinator, &running.tap}) {
+      running.control(*settings, kControlStart, status);
+    }
+    controller->control(kControlStart, nullptr, nullptr, status);
+    EXPECT_TRUE(isClean(status));
+    EXPECT_TRUE(board.isAcquiring());
+    return controller;
+  }
 
   iPrimitiveSupervisor* peer = nullptr;
 };
@@ -586,6 +664,79 @@ TEST_F(SupervisorFrame, ALaterInitializeChangesNothing) {
     EXPECT_TRUE(isClean(status));
   }
   expectToAcquire();
+}
+
+// Before the link as well, a supervisor that does not start afresh keeps what its first initialize gave it: here the
+// resource that it reserves.
+TEST_F(SupervisorFrame, ASecondInitializeBeforeTheLinkChangesNothing) {
+  const auto adc = initialized(task.adc);
+  auto misnamed = task.adc;
+  misnamed.resourceIdentifier = task.trigger.resourceIdentifier.get();
+  adc->initialize(misnamed, nullptr, status);
+  EXPECT_TRUE(takeCode(status, -223006));
+  adc->link(*this, status);
+  adc->reserve(status);
+  EXPECT_TRUE(isClean(status));
+  adc->unreserve(status);
+  adc->unlink(status);
+  EXPECT_TRUE(isClean(status));
+}
+
+// However a supervisor lets go of an object that runs or is armed, it stops or disarms it first, as an unreserve would:
+// when the supervisor is destroyed, and when the driver takes the object away.
+TEST_F(SupervisorFrame, EveryReleaseStopsAndDisarmsWhatItHolds) {
+  const u32 handlesAtRest = openHandlesOf(board);
+  auto events = initialized(task.events);
+  events->link(*this, status);
+  events->reserve(status);
+  events->bind(status);
+  events->control(kControlCommit, nullptr, nullptr, status);
+  EXPECT_EQ(openHandlesOf(board), handlesAtRest + 1);
+  events.reset();
+  EXPECT_EQ(openHandlesOf(board), handlesAtRest);
+
+  // A reset of the driver stops the board by itself, so the driver here takes the hardware away without one.
+  const struct {
+    const char* name;
+    std::function<void(std::unique_ptr<iPrimitiveSupervisor>&)> release;
+  } kReleases[] = {
+      {"destruction", [](auto& supervisor) { supervisor.reset(); }},
+      {"hardware destroyed", [&](auto& /*supervisor*/) { send(device, kDriverControlDestroyHardware); }},
+  };
+  for (const auto& [name, release] : kReleases) {
+    auto running = makeTask();
+    running.reserve(status);
+    auto controller = startWithOwnController(running);
+    release(controller);
+    EXPECT_FALSE(board.isAcquiring()) << name;
+    EXPECT_TRUE(isClean(status)) << name;
+    // Makes the hardware again.
+    send(device, kDriverControlReset);
+  }
+}
+
+// A controller whose supervisor is destroyed while it holds it no longer listens to the task's event generator, nor
+// reports to its coordinator: an overrun that comes afterwards is acknowledged as if it had been given back in order.
+TEST_F(SupervisorFrame, AControllerDestroyedWhileHeldHearsNoLaterEvent) {
+  const auto writesOfALaterOverrun = [&](bool isGivenBackFirst) {
+    auto running = makeTask();
+    running.reserve(status);
+    auto controller = startWithOwnController(running);
+    if (isGivenBackFirst) {
+      controller->cleanup(status);
+      controller->unbind(status);
+      controller->unreserve(status);
+    }
+    controller.reset();
+    EXPECT_TRUE(isClean(status));
+    board.recordTraffic();
+    board.raiseAIStatus(0x0400);
+    tClock::sleep(10'000'000);
+    return nSim::busWrites(board.takeTraffic());
+  };
+  const tWrites givenBack = writesOfALaterOverrun(true);
+  EXPECT_FALSE(givenBack.empty());
+  EXPECT_EQ(writesOfALaterOverrun(false), givenBack);
 }
 
 TEST_F(SupervisorFrame, CleanupStopsAndUncommits) {
