@@ -658,21 +658,24 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-// While inputs that brought a narrow comparison closer are kept, half of the changes put its constant where such an
-// input held the compared value. The others leave the head of an input as it is, so that it stays of its kind, model
-// and target; the material after it changes as the fuzzer sees fit, but an EEPROM image in place. Without coverage:
-// the comparisons of the fuzzer's own changes say nothing of the module.
+// Half of the changes are for matching the module's narrow comparisons, while it asks for any: it colours inputs to
+// find where a compared value lies, and puts the constant there. The others, and matching too, leave the head of an
+// input as it is, so that it stays of its kind, model and target; the material after it changes as the fuzzer sees
+// fit, but an EEPROM image in place. Without coverage: the comparisons of the fuzzer's own changes say nothing of the
+// module.
 extern "C" __attribute__((no_sanitize("coverage"))) std::size_t LLVMFuzzerCustomMutator(u8* data, std::size_t size,
                                                                                         std::size_t maxSize,
                                                                                         unsigned seed) {
   using namespace nKTVIBR100;
   constexpr unsigned kWholeInputOneIn = 16;
   std::minstd_rand random(seed);
+  const std::size_t head = headLengthOf(data, size);
   if (random() % 2 == 0) {
-    if (const std::size_t placed = nFuzz::placeConstant(data, maxSize); placed != 0) return placed;
+    if (const std::size_t matched = nFuzz::changeInput(data, size, maxSize, head, random()); matched != 0) {
+      return matched;
+    }
   }
   const u8 kind = size == 0 ? 0 : data[0] % kKindCount;
-  const std::size_t head = headLengthOf(data, size);
   if (size <= head || maxSize <= head || random() % kWholeInputOneIn == 0) return LLVMFuzzerMutate(data, size, maxSize);
   if (kind == kEEPROMImage) return head + mutateInPlace(data + head, size - head, random);
   return head + LLVMFuzzerMutate(data + head, size - head, maxSize - head);
@@ -704,6 +707,6 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
   }
   takePackageEvents();
   if (tHeapMonitor::getLiveBlockCount() != liveBlocks) fail("platform memory has leaked");
-  nFuzz::keepInput({data, size}, headLengthOf(data, size));
+  nFuzz::endInput({data, size}, headLengthOf(data, size));
   return 0;
 }

@@ -8,16 +8,18 @@
 // narrowComparisons.cpp. Called from the fuzzer's own thread only.
 namespace nFuzz {
 
-// A new input begins: forgets what the last one brought closer.
+// A new input begins: its comparisons are logged afresh.
 void beginInput();
 
-// After an input has run: keeps it, once for each of the first sixteen comparisons that it brought closer than any
-// input before it (but not to equal), so that the constant can be put in the place of the value it compared. Its first
-// `fixedBytes` bytes stay as they are. An input longer than 1024 bytes is not kept.
-void keepInput(std::span<const std::uint8_t> input, std::size_t fixedBytes);
+// After an input has run: reads what its comparisons say, if it was made by changeInput, and otherwise keeps it to be
+// matched next if it brought a comparison closer than any input before it. Its first `fixedBytes` bytes, which choose
+// what it tests, are never changed. An input longer than 1024 bytes is not kept.
+void endInput(std::span<const std::uint8_t> input, std::size_t fixedBytes);
 
-// Writes to `data` the newest input kept, with the constant of its comparison in the next place that holds the
-// compared value, and answers its length; 0 when no input kept has such a place left.
-std::size_t placeConstant(std::uint8_t* data, std::size_t maxSize);
+// Writes to `data` the next input that matching asks for (the input at hand as it is, to log what it compares; an
+// input kept, with a stretch of it coloured or a constant in place), and answers its length, or 0 when it asks for
+// none now.
+std::size_t changeInput(std::uint8_t* data, std::size_t size, std::size_t maxSize, std::size_t fixedBytes,
+                        unsigned seed);
 
 }  // namespace nFuzz
