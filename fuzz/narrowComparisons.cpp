@@ -165,7 +165,8 @@ std::array<std::uint8_t, kLongestKept> pendingBytes;
 std::size_t pendingSize;
 
 std::size_t handOver(std::uint8_t* data, std::span<const std::uint8_t> bytes, tPurpose purpose) {
-  std::copy(bytes.begin(), bytes.end(), data);
+  // The input at hand is handed back where it lies: a copy onto itself is not allowed.
+  if (bytes.data() != data) std::copy(bytes.begin(), bytes.end(), data);
   std::copy(bytes.begin(), bytes.end(), pendingBytes.begin());
   pendingSize = bytes.size();
   pending = purpose;
