@@ -253,25 +253,34 @@ void findPlaces(std::span<const std::uint8_t> coloured) {
   comparedNow.clear();
   placementCount = 0;
   nextPlacement = 0;
-  // Random bytes match a value here and there by chance as well.
-  constexpr unsigned kMostPlacesPerComparison = 4;
+  // Random bytes match a value here and there by chance as well. A few of the places are kept, drawn evenly from all
+  // that match, so that a place late in the stretch has the same chance as an early one.
+  constexpr std::size_t kMostPlacesPerComparison = 4;
   for (const tComparison& comparison : running->made()) {
     if (closest[comparison.key].load(std::memory_order_relaxed) == kMet || !comparedNow.insert(comparison) ||
         comparedBefore.contains(comparison)) {
       continue;
     }
-    unsigned places = 0;
+    std::array<tPlacement, kMostPlacesPerComparison> chosen;
+    std::size_t found = 0;
     for (std::size_t place = colouredBegin; place + comparison.width <= colouredEnd; ++place) {
       for (const bool isBigEndian : {false, true}) {
         if (isBigEndian && comparison.width == 1) continue;
         const bool isHeld = matched.held[place] || (comparison.width == 2 && matched.held[place + 1]);
         if (isHeld || valueAt(&coloured[place], comparison.width, isBigEndian) != comparison.value) continue;
-        tComparison original = comparison;
-        original.value = valueAt(&matched.bytes[place], comparison.width, isBigEndian);
-        if (!comparedBefore.contains(original) || ++places > kMostPlacesPerComparison) continue;
-        addPlacement(
-            {comparison.key, comparison.constant, static_cast<std::uint16_t>(place), comparison.width, isBigEndian});
+        tComparison uncoloured = comparison;
+        uncoloured.value = valueAt(&matched.bytes[place], comparison.width, isBigEndian);
+        if (!comparedBefore.contains(uncoloured)) continue;
+        const std::size_t slot = found < kMostPlacesPerComparison ? found : draw() % (found + 1);
+        ++found;
+        if (slot < kMostPlacesPerComparison) {
+          chosen[slot] = {comparison.key, comparison.constant, static_cast<std::uint16_t>(place), comparison.width,
+                          isBigEndian};
+        }
       }
+    }
+    for (const tPlacement& placement : std::span(chosen).first(std::min(found, kMostPlacesPerComparison))) {
+      addPlacement(placement);
     }
   }
   std::sort(placements.begin(), placements.begin() + static_cast<std::ptrdiff_t>(placementCount),
