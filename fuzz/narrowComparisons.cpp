@@ -373,19 +373,20 @@ std::size_t changeInput(std::uint8_t* data, std::size_t size, std::size_t maxSiz
     isMatching = false;
     return 0;
   }
-  // A stretch of 8 bytes up to the whole of what follows the input's head, in powers of two, anywhere after the head.
-  const std::size_t body = matched.size - matched.fixedBytes;
-  constexpr std::size_t kShortestColoured = 8;
-  std::size_t length = body;
-  const auto lengths = static_cast<unsigned>(std::bit_width(body / kShortestColoured));
-  if (lengths > 0) length = std::min(body, kShortestColoured << draw() % (lengths + 1));
-  colouredBegin = matched.fixedBytes + draw() % (body - length + 1);
-  colouredEnd = colouredBegin + length;
   if (lastPlace) {
     constexpr std::size_t kNearby = 8;
     colouredBegin = std::max(matched.fixedBytes, *lastPlace - std::min(*lastPlace, kNearby));
     colouredEnd = std::min(matched.size, *lastPlace + kNearby);
     lastPlace.reset();
+  } else {
+    // A stretch of 8 bytes up to the whole of what follows the input's head, in powers of two, anywhere after the head.
+    const std::size_t body = matched.size - matched.fixedBytes;
+    constexpr std::size_t kShortestColoured = 8;
+    std::size_t length = body;
+    const auto lengths = static_cast<unsigned>(std::bit_width(body / kShortestColoured));
+    if (lengths > 0) length = std::min(body, kShortestColoured << draw() % (lengths + 1));
+    colouredBegin = matched.fixedBytes + draw() % (body - length + 1);
+    colouredEnd = colouredBegin + length;
   }
   for (std::size_t index = colouredBegin; index < colouredEnd; ++index) {
     if (!matched.held[index]) input[index] = static_cast<std::uint8_t>(draw());
