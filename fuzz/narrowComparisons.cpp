@@ -165,7 +165,8 @@ std::array<std::uint8_t, kLongestKept> pendingBytes;
 std::size_t pendingSize;
 
 std::size_t handOver(std::uint8_t* data, std::span<const std::uint8_t> bytes, tPurpose purpose) {
-  std::copy(bytes.begin(), bytes.end(), data);
+  // The input at hand is handed back where it lies: a copy onto itself is not allowed.
+  if (bytes.data() != data) std::copy(bytes.begin(), bytes.end(), data);
   std::copy(bytes.begin(), bytes.end(), pendingBytes.begin());
   pendingSize = bytes.size();
   pending = purpose;
@@ -252,25 +253,34 @@ void findPlaces(std::span<const std::uint8_t> coloured) {
   comparedNow.clear();
   placementCount = 0;
   nextPlacement = 0;
-  // Random bytes match a value here and there by chance as well.
-  constexpr unsigned kMostPlacesPerComparison = 4;
+  // Random bytes match a value here and there by chance as well. A few of the places are kept, drawn evenly from all
+  // that match, so that a place late in the stretch has the same chance as an early one.
+  constexpr std::size_t kMostPlacesPerComparison = 4;
   for (const tComparison& comparison : running->made()) {
     if (closest[comparison.key].load(std::memory_order_relaxed) == kMet || !comparedNow.insert(comparison) ||
         comparedBefore.contains(comparison)) {
       continue;
     }
-    unsigned places = 0;
+    std::array<tPlacement, kMostPlacesPerComparison> chosen;
+    std::size_t found = 0;
     for (std::size_t place = colouredBegin; place + comparison.width <= colouredEnd; ++place) {
       for (const bool isBigEndian : {false, true}) {
         if (isBigEndian && comparison.width == 1) continue;
         const bool isHeld = matched.held[place] || (comparison.width == 2 && matched.held[place + 1]);
         if (isHeld || valueAt(&coloured[place], comparison.width, isBigEndian) != comparison.value) continue;
-        tComparison original = comparison;
-        original.value = valueAt(&matched.bytes[place], comparison.width, isBigEndian);
-        if (!comparedBefore.contains(original) || ++places > kMostPlacesPerComparison) continue;
-        addPlacement(
-            {comparison.key, comparison.constant, static_cast<std::uint16_t>(place), comparison.width, isBigEndian});
+        tComparison uncoloured = comparison;
+        uncoloured.value = valueAt(&matched.bytes[place], comparison.width, isBigEndian);
+        if (!comparedBefore.contains(uncoloured)) continue;
+        const std::size_t slot = found < kMostPlacesPerComparison ? found : draw() % (found + 1);
+        ++found;
+        if (slot < kMostPlacesPerComparison) {
+          chosen[slot] = {comparison.key, comparison.constant, static_cast<std::uint16_t>(place), comparison.width,
+                          isBigEndian};
+        }
       }
+    }
+    for (const tPlacement& placement : std::span(chosen).first(std::min(found, kMostPlacesPerComparison))) {
+      addPlacement(placement);
     }
   }
   std::sort(placements.begin(), placements.begin() + static_cast<std::ptrdiff_t>(placementCount),
@@ -363,19 +373,20 @@ std::size_t changeInput(std::uint8_t* data, std::size_t size, std::size_t maxSiz
     isMatching = false;
     return 0;
   }
-  // A stretch of 8 bytes up to the whole of what follows the input's head, in powers of two, anywhere after the head.
-  const std::size_t body = matched.size - matched.fixedBytes;
-  constexpr std::size_t kShortestColoured = 8;
-  std::size_t length = body;
-  const auto lengths = static_cast<unsigned>(std::bit_width(body / kShortestColoured));
-  if (lengths > 0) length = std::min(body, kShortestColoured << draw() % (lengths + 1));
-  colouredBegin = matched.fixedBytes + draw() % (body - length + 1);
-  colouredEnd = colouredBegin + length;
   if (lastPlace) {
     constexpr std::size_t kNearby = 8;
     colouredBegin = std::max(matched.fixedBytes, *lastPlace - std::min(*lastPlace, kNearby));
     colouredEnd = std::min(matched.size, *lastPlace + kNearby);
     lastPlace.reset();
+  } else {
+    // A stretch of 8 bytes up to the whole of what follows the input's head, in powers of two, anywhere after the head.
+    const std::size_t body = matched.size - matched.fixedBytes;
+    constexpr std::size_t kShortestColoured = 8;
+    std::size_t length = body;
+    const auto lengths = static_cast<unsigned>(std::bit_width(body / kShortestColoured));
+    if (lengths > 0) length = std::min(body, kShortestColoured << draw() % (lengths + 1));
+    colouredBegin = matched.fixedBytes + draw() % (body - length + 1);
+    colouredEnd = colouredBegin + length;
   }
   for (std::size_t index = colouredBegin; index < colouredEnd; ++index) {
     if (!matched.held[index]) input[index] = static_cast<std::uint8_t>(draw());
