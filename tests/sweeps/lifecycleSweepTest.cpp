@@ -317,19 +317,20 @@ std::string LifecycleSweep::runCase(std::size_t index, const tCall& call) {
       if (stateOf(supervisor) != before) fault += "moved to state " + std::to_string(stateOf(supervisor)) + "; ";
       if (board.getAccessCount() != accesses) fault += "went to the board; ";
       if (!fault.empty()) fault = "handed an error, " + fault;
-    }
-    const i32 code = mode == tMode::kHandedAnError ? kIllegalTransition : make(call, supervisor, entry, runtime, {});
-    const u32 after = stateOf(supervisor);
-    const bool isOwnStep = call.from == before ||
-                           (call.kind == tKind::kInitialize && before == 1 && kTrackerMadeAtInitialize.contains(name));
-    if (isTracked && call.from != kAnyState && !isOwnStep) {
-      // Those that do their work before the step may fail at the work first.
-      const bool worksFirst = call.kind == tKind::kLink || call.kind == tKind::kReserve || call.kind == tKind::kBind ||
-                              call.kind == tKind::kControl;
-      if (code != kIllegalTransition && !(worksFirst && code < 0)) {
-        fault += "gave " + std::to_string(code) + " instead of -223006; ";
+    } else {
+      const i32 code = make(call, supervisor, entry, runtime, {});
+      const u32 after = stateOf(supervisor);
+      const bool isOwnStep = call.from == before || (call.kind == tKind::kInitialize && before == 1 &&
+                                                     kTrackerMadeAtInitialize.contains(name));
+      if (isTracked && call.from != kAnyState && !isOwnStep) {
+        // Those that do their work before the step may fail at the work first.
+        const bool worksFirst = call.kind == tKind::kLink || call.kind == tKind::kReserve ||
+                                call.kind == tKind::kBind || call.kind == tKind::kControl;
+        if (code != kIllegalTransition && !(worksFirst && code < 0)) {
+          fault += "gave " + std::to_string(code) + " instead of -223006; ";
+        }
+        if (after != before) fault += "moved to state " + std::to_string(after) + "; ";
       }
-      if (after != before) fault += "moved to state " + std::to_string(after) + "; ";
     }
 
     if (mode == tMode::kReleasesAlone) {
