@@ -552,6 +552,26 @@ TEST_F(SupervisorFrame, StepsOnlyFromWhereItStands) {
   expectToAcquire();
 }
 
+// An unlink that is handed an error does nothing: the supervisors keep their peers, and the task binds and acquires
+// again.
+TEST_F(SupervisorFrame, AnUnlinkHandedAnErrorKeepsThePeers) {
+  task.reserve(status);
+  for (const nKTWUL100::tPrimitiveSettings* settings :
+       std::initializer_list<const nKTWUL100::tPrimitiveSettings*>{&task.dds, &task.controller}) {
+    iPrimitiveSupervisor& supervisor =
+        *task.getRuntime()->getPrimitive(settings->getRuntimePrimitiveID(status), status);
+    supervisor.unbind(status);
+    tStatus2 handed;
+    nKTZEK100::tOrigin{"test", "qenxPrimitivesTest"}.raise(handed, -223000);
+    supervisor.unlink(handed);
+    EXPECT_EQ(handed.getCode(), -223000);
+    supervisor.bind(status);
+    EXPECT_TRUE(takeCode(status, 0)) << settings->getSupervisorClassName(status);
+  }
+  EXPECT_EQ(task.acquire(status).size(), 256U);
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(SupervisorFrame, AFailedReserveLeavesNothingReserved) {
   const auto unlinked = initialized(task.adc);
   unlinked->reserve(status);
