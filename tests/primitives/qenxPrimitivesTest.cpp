@@ -647,15 +647,21 @@ TEST_F(SupervisorFrame, AClockCommittedBeforeItIsBoundTunesButLeavesNoTimerBehin
 }
 
 // Outside a runtime as well, a supervisor lets go of a hardware object that the driver takes away, as an evicted task
-// does, and can reserve the one that takes its place.
+// does, and can reserve the one that takes its place. One that was reserved and never bound lets go of it too, though
+// the unbind of its eviction fails.
 TEST_F(SupervisorFrame, LetsGoOfHardwareThatTheDriverTakesAway) {
-  for (const u32 code : {kDriverControlReset, kDriverControlDestroyHardware}) {
-    SCOPED_TRACE(code);
+  for (const auto& [code, isBound] : {std::pair{kDriverControlReset, true},
+                                      {kDriverControlDestroyHardware, true},
+                                      {kDriverControlReset, false},
+                                      {kDriverControlDestroyHardware, false}}) {
+    SCOPED_TRACE(std::to_string(code) + (isBound ? ", bound and committed" : ", reserved"));
     const auto generator = initialized(task.events);
     generator->link(*this, status);
     generator->reserve(status);
-    generator->bind(status);
-    generator->control(kControlCommit, nullptr, nullptr, status);
+    if (isBound) {
+      generator->bind(status);
+      generator->control(kControlCommit, nullptr, nullptr, status);
+    }
     ASSERT_TRUE(isClean(status));
 
     send(device, code);
