@@ -22,9 +22,10 @@ using nKTWUL100::kControlUncommit;
 using nKTWUL100::tFixedSizeControlParameterBlock;
 
 constexpr u32 kSeedsPerModel = 80;
-// Seeds beyond the first that once found a fault: the Larx timing arbitrator taking itself for its own peer, and a
-// capability record that tells a LarA driver of fewer inputs than the board has.
-constexpr std::array<u64, 6> kFoundSeeds{1160, 3888, 101661, 103953, 104176, 105086};
+// Seeds beyond the first that once found a fault: the Larx timing arbitrator taking itself for its own peer, a
+// capability record that tells a LarA driver of fewer inputs than the board has, and a random capability record that
+// the go-online before the bring-up refuses.
+constexpr std::array<u64, 7> kFoundSeeds{1160, 3888, 101661, 103953, 104176, 105086, 703923};
 constexpr u32 kStepsPerSeed = 200;
 // Calls that a host, a runtime, a calibration tool or a confused caller could make, in any order, on every primitive of
 // a board and on its driver. Whatever they report, nothing may crash, hang, leak, touch the board wrongly or stay
@@ -285,12 +286,14 @@ void RandomSequences::runSeed(u64 seed) {
       }
     }
     // Once its tasks have gone, the board works again when the framework brings it up afresh, as long as its EEPROM is
-    // whole. A bare reset is not enough: a random block that reads as a capability record replaces the device's own.
+    // whole. A bare reset is not enough: a random block that reads as a capability record replaces the device's own,
+    // and the go-online may rightly refuse that one. The initializer then sends the device's own record, on a status of
+    // its own as the framework hands it.
     status.clear();
     board.setEEPROM(eeprom);
     board.protectEEPROM(false);
     send(device, kDriverControlGoOnline, nullptr, nullptr);
-    device.runInitializer(status);
+    device.runInitializer(status.clear());
     EXPECT_TRUE(takeCode(status, 0)) << "the bring-up";
     expectToAcquire(board, device);
     uninstall(device);

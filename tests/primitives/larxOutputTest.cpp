@@ -189,6 +189,28 @@ TEST_F(LarxOutput, AStartWithoutSamplesGivesUpAfterHalfASecond) {
   EXPECT_FALSE(board.isGenerating());
 }
 
+// A start that gives up halts the output as a stop would, and the writer that waits on the stream hears of the failure
+// at once instead of waiting out its time.
+TEST_F(LarxOutput, AStartWithoutSamplesHaltsTheOutputAndTellsTheWriter) {
+  constexpr u32 kCommandWindow = 9;
+  constexpr u32 kHaltBit = 1U << 13;
+  auto task = makeGeneration();
+  task.reserve(status);
+  task.commit(status);
+  board.recordTraffic();
+  task.start(status);
+  EXPECT_TRUE(takeCode(status, -223047));
+  const nSim::tWrites writes = nSim::timingWrites(board.takeTraffic());
+  EXPECT_TRUE(std::ranges::any_of(writes, [](const auto& write) {
+    return write.first == kCommandWindow && (write.second & kHaltBit) != 0;
+  })) << "no halt";
+  const u64 before = tClock::now();
+  task.waitUntilDone(status);
+  EXPECT_TRUE(takeCode(status, -223047));
+  EXPECT_EQ(tClock::now(), before);
+  EXPECT_FALSE(board.isGenerating());
+}
+
 TEST_F(LarxOutput, TheControllerRefusesAnInhibitedCommitAndUnknownCodes) {
   auto task = makeGeneration();
   task.controller.inhibitCommit = 1;

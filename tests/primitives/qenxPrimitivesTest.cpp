@@ -552,6 +552,26 @@ TEST_F(SupervisorFrame, StepsOnlyFromWhereItStands) {
   expectToAcquire();
 }
 
+// An unlink that is handed an error does nothing: the supervisors keep their peers, and the task binds and acquires
+// again.
+TEST_F(SupervisorFrame, AnUnlinkHandedAnErrorKeepsThePeers) {
+  task.reserve(status);
+  for (const nKTWUL100::tPrimitiveSettings* settings :
+       std::initializer_list<const nKTWUL100::tPrimitiveSettings*>{&task.dds, &task.controller}) {
+    iPrimitiveSupervisor& supervisor =
+        *task.getRuntime()->getPrimitive(settings->getRuntimePrimitiveID(status), status);
+    supervisor.unbind(status);
+    tStatus2 handed;
+    nKTZEK100::tOrigin{"test", "qenxPrimitivesTest"}.raise(handed, -223000);
+    supervisor.unlink(handed);
+    EXPECT_EQ(handed.getCode(), -223000);
+    supervisor.bind(status);
+    EXPECT_TRUE(takeCode(status, 0)) << settings->getSupervisorClassName(status);
+  }
+  EXPECT_EQ(task.acquire(status).size(), 256U);
+  EXPECT_TRUE(isClean(status));
+}
+
 TEST_F(SupervisorFrame, AFailedReserveLeavesNothingReserved) {
   const auto unlinked = initialized(task.adc);
   unlinked->reserve(status);
@@ -627,15 +647,21 @@ TEST_F(SupervisorFrame, AClockCommittedBeforeItIsBoundTunesButLeavesNoTimerBehin
 }
 
 // Outside a runtime as well, a supervisor lets go of a hardware object that the driver takes away, as an evicted task
-// does, and can reserve the one that takes its place.
+// does, and can reserve the one that takes its place. One that was reserved and never bound lets go of it too, though
+// the unbind of its eviction fails.
 TEST_F(SupervisorFrame, LetsGoOfHardwareThatTheDriverTakesAway) {
-  for (const u32 code : {kDriverControlReset, kDriverControlDestroyHardware}) {
-    SCOPED_TRACE(code);
+  for (const auto& [code, isBound] : {std::pair{kDriverControlReset, true},
+                                      {kDriverControlDestroyHardware, true},
+                                      {kDriverControlReset, false},
+                                      {kDriverControlDestroyHardware, false}}) {
+    SCOPED_TRACE(std::to_string(code) + (isBound ? ", bound and committed" : ", reserved"));
     const auto generator = initialized(task.events);
     generator->link(*this, status);
     generator->reserve(status);
-    generator->bind(status);
-    generator->control(kControlCommit, nullptr, nullptr, status);
+    if (isBound) {
+      generator->bind(status);
+      generator->control(kControlCommit, nullptr, nullptr, status);
+    }
     ASSERT_TRUE(isClean(status));
 
     send(device, code);

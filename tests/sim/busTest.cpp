@@ -113,6 +113,25 @@ TEST_F(tSimulatedBusTest, AnEmptyFrameOnTheLaneOfAnEnabledInputIsAViolation) {
   EXPECT_EQ((std::array{board.getChannelState(0), board.getChannelState(1)}), (std::array<u32, 2>{1, 1}));
 }
 
+// The enable of an input looks at that input's own lane, whatever the other lane carried.
+TEST_F(tSimulatedBusTest, AnEnableLooksAtTheLaneOfTheInputThatItEnables) {
+  constexpr u32 kInputRegisters[] = {0x140, 0x144};
+  constexpr u32 kEnable = 1;
+  constexpr u32 kKnown = 0x4000'0002;
+  struct tCase {
+    std::initializer_list<u32> frames;
+    u32 input;
+    std::size_t violations;
+  };
+  tLarxBoard& board = plugInLarx();
+  for (const tCase& row : {tCase{{kKnown, 0}, 1, 1}, {{0, kKnown}, 1, 0}, {{0, kKnown}, 0, 1}, {{kKnown, 0}, 0, 0}}) {
+    sendOverLanes(board, row.frames);
+    board.write(0, kInputRegisters[row.input], 32, kEnable);
+    EXPECT_EQ(board.takeViolations().size(), row.violations) << "input " << row.input;
+    board.write(0, kInputRegisters[row.input], 32, 0);
+  }
+}
+
 TEST_F(tSimulatedBusTest, OnlyTheExpectedBitstreamMirroredByteByByteBringsTheRegistersUp) {
   const std::vector<u8> wrong[] = {{0x01, 0x02, 0xF0}, {0x80, 0x40}, {0x80, 0x40, 0x0F, 0}};
   tLarxBoard& board = plugInLarx();

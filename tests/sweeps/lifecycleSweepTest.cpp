@@ -416,5 +416,76 @@ INSTANTIATE_TEST_SUITE_P(ReleasesAlone, LifecycleSweep, testing::ValuesIn(allSce
 INSTANTIATE_TEST_SUITE_P(HandedAnError, LifecycleSweep, testing::ValuesIn(allScenarios(tMode::kHandedAnError)),
                          testNameOf);
 
+// A copy of the settings that a supervisor could not work with, if it took it: the resource that it names is not there,
+// nor, for one that has a synthesizer among its peers, the synthesizer.
+template <class... Classes>
+std::unique_ptr<nKTWUL100::tPrimitiveSettings> misdirectedAs(const nKTWUL100::tPrimitiveSettings& settings) {
+  std::unique_ptr<nKTWUL100::tPrimitiveSettings> answer;
+  const auto tryAs = [&]<class Settings>(const Settings* own) {
+    tStatus2 made;
+    std::unique_ptr<Settings> copy = own != nullptr ? own->cloneSettings(made) : nullptr;
+    if (copy == nullptr) return;
+    copy->resourceIdentifier = tGeneralIdentifier{own->resourceIdentifier.get().device, "nothing of the kind", 0};
+    if constexpr (requires { copy->ddsPrimitiveID; }) copy->ddsPrimitiveID = own->ddsPrimitiveID.get() + 1000;
+    answer = std::move(copy);
+  };
+  (tryAs(objectCast<Classes>(&settings)), ...);
+  return answer;
+}
+
+// Of any class of settings; null for one that it does not know.
+std::unique_ptr<nKTWUL100::tPrimitiveSettings> misdirected(const nKTWUL100::tPrimitiveSettings& settings) {
+  return misdirectedAs<
+      tADCConfigLarxPrimitiveSettings, tADCConfigQenAPrimitiveSettings, tAIAOTimingArbitratorLarxPrimitiveSettings,
+      tAIChannelConfigLarxPrimitiveSettings, tAIChannelConfigQenAPrimitiveSettings, tAIControllerPrimitiveSettings,
+      tAIDecimationFilterPrimitiveSettings, tAIDividerLarxPrimitiveSettings, tAIEventGeneratorPrimitiveSettings,
+      tAOChannelConfigLarxPrimitiveSettings, tAOControllerPrimitiveSettings, tAODividerLarxPrimitiveSettings,
+      tAOEventGeneratorPrimitiveSettings, tAOInterpolationFilterLarAPrimitiveSettings,
+      tAnalogHWTriggerLarxPrimitiveSettings, tAnalogHWTriggerQenAPrimitiveSettings, tDACConfigLarAPrimitiveSettings,
+      tDDSLarxPrimitiveSettings, tDDSQenAPrimitiveSettings, tEEPROMLarxPrimitiveSettings, tEEPROMQenxPrimitiveSettings,
+      tFPGAUpdatorLarxPrimitiveSettings, tFPGAUpdatorQenxPrimitiveSettings, tOverloadLarxPrimitiveSettings,
+      tOverloadQenAPrimitiveSettings>(settings);
+}
+
+class SettingsUpdate : public tDeviceTest, public testing::WithParamInterface<nSim::tModel> {};
+
+// A settings update that is handed an error keeps the settings that the supervisor has: taken down to where it has
+// only its settings, each supervisor of the board then links, reserves and binds as before.
+TEST_P(SettingsUpdate, HandedAnErrorLeavesTheSettingsAsTheyWere) {
+  const nSim::tModel& model = GetParam();
+  nSim::tBoard& board = plugIn(model);
+  tInstalledDevice& device = install(board);
+  ASSERT_TRUE(takeCode(status, 0));
+  const std::size_t count = tEveryPrimitive(device.getGUID(), model, status).boardPrimitives.size();
+  for (std::size_t index = 0; index < count; ++index) {
+    tEveryPrimitive every(device.getGUID(), model, status);
+    const tEveryPrimitive::tEntry& entry = every.boardPrimitives[index];
+    const std::string name = entry.settings->getSupervisorClassName(status);
+    const auto other = misdirected(*entry.settings);
+    ASSERT_NE(other, nullptr) << name;
+    entry.task->reserve(status);
+    nKTWUL110::iRuntime& runtime = *entry.task->getRuntime();
+    iPrimitiveSupervisor& supervisor = *runtime.getPrimitive(entry.settings->getRuntimePrimitiveID(status), status);
+    supervisor.unbind(status);
+    supervisor.unreserve(status);
+    supervisor.unlink(status);
+    ASSERT_TRUE(takeCode(status, 0)) << name << " did not come down";
+
+    constexpr i32 kHandedCode = -223000;
+    tStatus2 handed;
+    nKTZEK100::tOrigin{"test", "lifecycleSweepTest"}.raise(handed, kHandedCode);
+    supervisor.updateSettings(*other, handed);
+    EXPECT_EQ(handed.getCode(), kHandedCode) << name;
+    tRuntimePeers peers(runtime);
+    supervisor.link(peers, status);
+    supervisor.reserve(status);
+    supervisor.bind(status);
+    EXPECT_TRUE(takeCode(status, 0)) << name;
+  }
+  uninstall(device);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SettingsUpdate, testing::ValuesIn(nSim::kModels));
+
 }  // namespace
 }  // namespace nKTVIBR100
