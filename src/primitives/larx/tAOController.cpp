@@ -165,6 +165,7 @@ void tAOController::endOnCompletion(tStatus2& status) {
 }
 
 void tAOController::halt(const tStatus2& outcome, tStatus2& status) {
+  endRun();
   if (status.isNotFatal()) _timing.setAORegister9Bit(status);
   updatePosition(/*isArmed=*/false, status);
   // A controller that is released unbound has nobody to tell.

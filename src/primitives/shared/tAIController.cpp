@@ -61,6 +61,7 @@ void tAIController::bringToRest(tStatus2& status) {
 }
 
 void tAIController::halt(tStatus2& status) {
+  endRun();
   runAnyway(status, [&](tStatus2& own) { stopTiming(own); });
   runAnyway(status, [&](tStatus2& own) { pulseStopStrobe(own); });
   _isRunning = false;

@@ -86,12 +86,13 @@ class tController : public iErrorObserver, public iTransferCompleteObserver {
     _eventGenerator->removeObserver(&_completionSpecification, dropped);
   }
 
-  // A run's events are those that the interrupt check sees after its arm, which also clears what an earlier run left
-  // in the status word. So a start calls beginStart first, and hands markArmed to the locked step that arms the board:
-  // from the one to the other no event is heard, and after it only those seen since. A start that does not get as far
-  // as the arm leaves every later event unheard, since nothing of its own can come.
-  void beginStart() { _runBegan = kNever; }
+  // A run's events are those that the interrupt check sees from its arm, which also clears what an earlier run left in
+  // the status word, to its stop. So a start calls beginStart first, and hands markArmed to the locked step that arms
+  // the board; a halt calls endRun. Outside a run no event is heard: one that an earlier run left behind may come
+  // while the caller starts the next, and would end that.
+  void beginStart() { endRun(); }
   void markArmed() { _runBegan = tEventClock::tick(); }
+  void endRun() { _runBegan = kNever; }
 
   // A code of 0 reports success. Needs the mutex held.
   void reportEnd(i32 code, tStatus2& status) {
@@ -126,8 +127,8 @@ class tController : public iErrorObserver, public iTransferCompleteObserver {
   iEventGenerator* _eventGenerator = nullptr;
   tErrorObserverSpecification _errorSpecification;
   CompletionSpecification _completionSpecification;
-  // By the event clock; an event seen earlier belongs to an earlier run. Until the first start every event is heard.
-  std::atomic<u64> _runBegan = 0;
+  // By the event clock; an event seen earlier belongs to an earlier run.
+  std::atomic<u64> _runBegan = kNever;
 };
 
 }  // namespace nKTVIBR100
