@@ -77,6 +77,7 @@ void tAIController::endOnError(i32 code, tStatus2& status) {
 void tAIController::endOnCompletion(tStatus2& status) {
   if (_coordinator == nullptr) return _origin.raise(status, kErrorNullPointer);
   if (status.isFatal()) return;
+  endRun();
   reportEnd(0, status);
   stopTiming(status);
   pulseStopStrobe(status);
