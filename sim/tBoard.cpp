@@ -136,6 +136,16 @@ bool tBoard::isGenerating() {
   return _timing.generation.isRunning();
 }
 
+u64 tBoard::getAcquisitionProgress() {
+  const auto lock = enter();
+  return _timing.acquisition.getProgress();
+}
+
+u64 tBoard::getGenerationProgress() {
+  const auto lock = enter();
+  return _timing.generation.getProgress();
+}
+
 tEEPROMImage tBoard::getEEPROM() {
   const auto lock = enter();
   return _eeprom.image;

@@ -60,6 +60,9 @@ class tBoard : public iBoard, protected iConverters {
   u32 getAOStatus();
   bool isAcquiring();
   bool isGenerating();
+  // Scans taken, or updates made, since the latest start, whether the run goes on or has ended.
+  u64 getAcquisitionProgress();
+  u64 getGenerationProgress();
 
   // --- The EEPROM ---
   tEEPROMImage getEEPROM();

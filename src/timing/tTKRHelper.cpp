@@ -310,13 +310,15 @@ void tTKRHelper::programAITiming(const tAITiming& timing, tStatus2& status) {
   });
 }
 
-void tTKRHelper::writeAIRegister8BitsLocked(const tAIStartBits& start, tStatus2& status) {
+void tTKRHelper::writeAIRegister8BitsLocked(const tAIStartBits& start, tStatus2& status,
+                                            const std::function<void()>& withArm) {
   runLocked(_chip, status, [&](tTKRAccessors registers) {
     announceAIConfiguration(status);
     registers.writeField(kAIArm, start.arm, kIfChanged);
     registers.writeField(bit(kRegister8, 10), start.bit10, kIfChanged);
     registers.writeField(bit(kRegister8, 12), start.bit12, kIfChanged);
     registers.writeField(bit(kRegister8, 8), start.bit8, kIfChanged);
+    if (withArm && status.isNotFatal()) withArm();
   });
 }
 
@@ -444,10 +446,11 @@ void tTKRHelper::setAORegister39BitsLocked(u32 bits14To15, tStatus2& status) {
   });
 }
 
-void tTKRHelper::setAORegister9Bits6And8Locked(tStatus2& status) {
-  runLocked(_chip, status, [](tTKRAccessors registers) {
+void tTKRHelper::setAORegister9Bits6And8Locked(tStatus2& status, const std::function<void()>& withArm) {
+  runLocked(_chip, status, [&](tTKRAccessors registers) {
     registers.setBits(kRegister9, {6, 8});
     registers.flush(kRegister9);
+    if (withArm && status.isNotFatal()) withArm();
   });
 }
 

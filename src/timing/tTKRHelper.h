@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/common.h"
 #include "platform/timing_chip/tTKR.h"
 
@@ -84,7 +86,10 @@ class tTKRHelper : public tHeapObject {
 
   // The AI side.
   void programAITiming(const tAITiming& timing, tStatus2& status);
-  void writeAIRegister8BitsLocked(const tAIStartBits& start, tStatus2& status);
+  // Both arms take a step of the caller's in the same locked step as their writes, so that no interrupt check comes
+  // between the two.
+  void writeAIRegister8BitsLocked(const tAIStartBits& start, tStatus2& status,
+                                  const std::function<void()>& withArm = {});
   // The software start.
   void writeAIDirectWordLocked(tStatus2& status);
   // Both halt the acquisition; the first is for the interrupt check, which holds the bus lock already.
@@ -113,7 +118,7 @@ class tTKRHelper : public tHeapObject {
   void setAORegister70BitsLocked(u32 bit3, u32 bit4, u32 bit5, tStatus2& status);
   void setAORegister39BitsLocked(u32 bits14To15, tStatus2& status);
   // Arms the generation.
-  void setAORegister9Bits6And8Locked(tStatus2& status);
+  void setAORegister9Bits6And8Locked(tStatus2& status, const std::function<void()>& withArm = {});
   // Halts the generation, and runs anyway.
   void setAORegister9Bit(tStatus2& status);
   // Counters that are running must be latched for the read. Both are all ones after an error.

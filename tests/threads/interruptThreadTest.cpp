@@ -163,6 +163,100 @@ TEST_P(SecondThreadOnOutputs, AGenerationEndsOrIsStoppedWhileTheOtherThreadServe
   }
 }
 
+// Runs restarted after a stop alone, with no uncommit to drain the event generator between them: the end of one run,
+// seen by the other thread in the moment of its stop, must not end the next. Every other run is let go to its end,
+// which must come at its full count; the others are stopped a few scans or updates short of it.
+class Restarts : public SecondThread {
+ protected:
+  static constexpr int kRuns = 200;
+  static constexpr u64 kShortBy = 3;
+
+  // The writes that a raised event makes when only the generator listens.
+  nSim::tWrites writesOfAnUnheardEvent(nHost::tTask& task, const nKTWUL100::tPrimitiveSettings& events,
+                                       void (nSim::tBoard::*raise)(u32), u32 errorBits) {
+    task.control(events, nKTWUL100::kControlCommit, status);
+    board.recordTraffic();
+    (board.*raise)(errorBits);
+    tClock::sleep(10'000'000);
+    task.control(events, nKTWUL100::kControlUncommit, status);
+    return nSim::busWrites(board.takeTraffic());
+  }
+
+  // Runs the task over and over from one commit, while the other thread serves it.
+  template <class Launch, class Finish>
+  void restartOverAndOver(nHost::tTask& task, u64 fullCount, u64 (nSim::tBoard::*progress)(),
+                          bool (nSim::tBoard::*isRunning)(), Launch launch, Finish finish) {
+    const tServingThread server;
+    task.commit(status);
+    for (int run = 0; run < kRuns; ++run) {
+      launch(run);
+      ASSERT_TRUE(isClean(status)) << run;
+      if (run % 2 == 0) {
+        finish();
+        EXPECT_EQ((board.*progress)(), fullCount) << run;
+      } else {
+        ASSERT_TRUE(
+            waitElsewhere([&] { return (board.*progress)() >= fullCount - kShortBy || !(board.*isRunning)(); }));
+        EXPECT_GE((board.*progress)(), fullCount - kShortBy) << run;
+      }
+      task.stop(status);
+      ASSERT_TRUE(isClean(status)) << run;
+      EXPECT_FALSE((board.*isRunning)()) << run;
+    }
+    task.uncommit(status);
+    EXPECT_TRUE(isClean(status));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(, Restarts, testing::Values(nSim::kPCIQenB, nSim::kPXILarB));
+
+TEST_P(Restarts, AnAcquisitionStartedAgainAfterAStopIsEndedOnlyByItsOwnEnd) {
+  constexpr u32 kScans = 64;
+  auto& task = reserveAcquisition(kScans);
+  const auto writesOfAnUnheardOverrun = [&] {
+    return writesOfAnUnheardEvent(task, task.events, &nSim::tBoard::raiseAIStatus, 0x0400);
+  };
+  const nSim::tWrites unheard = writesOfAnUnheardOverrun();
+  restartOverAndOver(
+      task, kScans, &nSim::tBoard::getAcquisitionProgress, &nSim::tBoard::isAcquiring,
+      [&](int /*run*/) { task.start(status); },
+      [&] {
+        EXPECT_EQ(task.read(status).size(), kScans * kChannels.size());
+        EXPECT_TRUE(isClean(status));
+      });
+  // The restarts left no observer of the controller's behind.
+  EXPECT_EQ(writesOfAnUnheardOverrun(), unheard);
+  EXPECT_TRUE(isClean(status));
+}
+
+using RestartsOfOutputs = Restarts;
+INSTANTIATE_TEST_SUITE_P(, RestartsOfOutputs, testing::Values(nSim::kPXILarA));
+
+TEST_P(RestartsOfOutputs, AGenerationStartedAgainAfterAStopIsEndedOnlyByItsOwnEnd) {
+  constexpr u32 kLength = 64;
+  constexpr u32 kPasses = 3;
+  nHost::tLarxGeneration task(device.getGUID(), capsOf(board), {0, 25600, std::vector(kLength, 2.5), kPasses}, status);
+  task.reserve(status);
+  const auto writesOfAnUnheardUnderrun = [&] {
+    return writesOfAnUnheardEvent(task, task.events, &nSim::tBoard::raiseAOStatus, 0x0200);
+  };
+  const nSim::tWrites unheard = writesOfAnUnheardUnderrun();
+  // The buffer regenerates: what the first run was given serves them all.
+  restartOverAndOver(
+      task, kLength * kPasses, &nSim::tBoard::getGenerationProgress, &nSim::tBoard::isGenerating,
+      [&](int run) {
+        if (run == 0) task.write(status);
+        task.start(status);
+      },
+      [&] {
+        task.waitUntilDone(status);
+        EXPECT_EQ(task.readPosition(status), kLength * kPasses);
+        EXPECT_TRUE(isClean(status));
+      });
+  EXPECT_EQ(writesOfAnUnheardUnderrun(), unheard);
+  EXPECT_TRUE(isClean(status));
+}
+
 // On the real clock, since a virtual one would let the whole sleep go by before the other thread could speak.
 TEST_P(SecondThread, ANotifyFromAnotherThreadEndsTheSleepOfAStart) {
   tClock::setMode(tClock::tMode::kReal);

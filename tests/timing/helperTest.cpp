@@ -111,6 +111,12 @@ tOperation call(Arguments... arguments) {
   return [=](tTKRHelper& helper, tStatus2& status) mutable { (helper.*kOperation)(arguments..., status); };
 }
 
+// For the arms, which also take a step of the caller's.
+template <auto kOperation, class... Arguments>
+tOperation callArm(Arguments... arguments) {
+  return [=](tTKRHelper& helper, tStatus2& status) mutable { (helper.*kOperation)(arguments..., status, {}); };
+}
+
 // An acquisition and then a generation; each step builds on the shadows that the earlier ones left.
 std::vector<tStep> stepsOfTwoRuns() {
   using H = tTKRHelper;
@@ -118,8 +124,8 @@ std::vector<tStep> stepsOfTwoRuns() {
       {call<&H::setAnalogTriggerSelect>(2, 1), "AI( )AI 183=12 183=12 183=1a"},
       {call<&H::enableAIInterrupt>(1), "73=20"},
       {call<&H::enableAIInterrupt>(0), "73=21"},
-      {call<&H::writeAIRegister8BitsLocked>(H::tAIStartBits{.arm = true, .bit8 = true}), "AI( )AI 8=40 8=100"},
-      {call<&H::writeAIRegister8BitsLocked>(H::tAIStartBits{.bit10 = true, .bit12 = true}), "AI( )AI 8=400 8=1000"},
+      {callArm<&H::writeAIRegister8BitsLocked>(H::tAIStartBits{.arm = true, .bit8 = true}), "AI( )AI 8=40 8=100"},
+      {callArm<&H::writeAIRegister8BitsLocked>(H::tAIStartBits{.bit10 = true, .bit12 = true}), "AI( )AI 8=400 8=1000"},
       {call<&H::writeAIDirectWordLocked>(), "@8=1"},
       {call<&H::readAIStatus>(u16{}), "@4?", true},
       {call<&H::acknowledgeAIInterruptBit13>(), "@4=2000"},
@@ -146,7 +152,7 @@ std::vector<tStep> stepsOfTwoRuns() {
       {call<&H::enableAOInterrupt>(2), "75=21"},
       {call<&H::programAOTimingLocked>(H::tAOTiming{1, 7, 5, 100}),
        "AO( 153=3003 39=8000 44=0 45=63 9=20 39=8000 48=0 49=7 9=80 48=0 49=4 )AO"},
-      {call<&H::setAORegister9Bits6And8Locked>(), "9=140"},
+      {callArm<&H::setAORegister9Bits6And8Locked>(), "9=140"},
       {call<&H::writeAODirectWord>(0), "@10=801"},
       {call<&H::readWindowPairsLocked>(0U, 0U, true), "@10=1800 @10=1c00 20? 21? 18? 19? @10=c00 @10=800"},
       {call<&H::readWindowPairsLocked>(0U, 0U, false), "@10=800 @10=800 20? 21? 18? 19? @10=800 @10=800"},

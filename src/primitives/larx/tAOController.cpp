@@ -98,14 +98,17 @@ void tAOController::program(tStatus2& status) {
 
 void tAOController::start(tStatus2& status) {
   if (status.isFatal()) return;
+  beginStart();
   _timing.programAOTimingLocked(_segments, status);
   waitForSamples(status);
-  _timing.setAORegister9Bits6And8Locked(status);
-  if (status.isNotFatal()) {
-    // Before the start: a short generation may be over by the time that it returns.
+  {
     const std::lock_guard lock(_mutex);
-    _state = tState::kRunning;
-    _isArmed = true;
+    _timing.setAORegister9Bits6And8Locked(status, [this] { markArmed(); });
+    // Before the start: a short generation may be over by the time that it returns.
+    if (status.isNotFatal()) {
+      _state = tState::kRunning;
+      _isArmed = true;
+    }
   }
   // Unlike the input, the output gets its software start whatever trigger is routed.
   _timing.writeAODirectWord(tTKRHelper::kSoftwareStart, status);
@@ -145,25 +148,24 @@ u64 tAOController::getPosition(tStatus2& status) {
   return status.isFatal() ? 0 : _position;
 }
 
-void tAOController::onError(i32 code, tStatus2& status) {
+void tAOController::endOnError(i32 code, tStatus2& status) {
   if (_coordinator == nullptr) return _origin.raise(status, kErrorUnexpected);
   if (status.isFatal()) return;
-  const std::lock_guard lock(_mutex);
   _state = tState::kAtRest;
   reportEnd(code, status);
   _timing.pulseWriteStrobe(tTKRHelper::kClearAOFIFOStrobe, status);
 }
 
-void tAOController::onTransferComplete(tStatus2& status) {
+void tAOController::endOnCompletion(tStatus2& status) {
   if (_coordinator == nullptr) return _origin.raise(status, kErrorUnexpected);
   if (status.isFatal()) return;
-  const std::lock_guard lock(_mutex);
   _state = tState::kFinished;
   reportEnd(0, status);
   runAnyway(status, [&](tStatus2& own) { halt(own, own); });
 }
 
 void tAOController::halt(const tStatus2& outcome, tStatus2& status) {
+  endRun();
   if (status.isNotFatal()) _timing.setAORegister9Bit(status);
   updatePosition(/*isArmed=*/false, status);
   // A controller that is released unbound has nobody to tell.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <mutex>
-
 #include "primitives/shared/tController.h"
 #include "primitives/tConfiguredBy.h"
 #include "settings/tAOControllerPrimitiveSettings.h"
@@ -30,9 +28,6 @@ class tAOController final : public tController<tAOGenerationCompleteObserverSpec
   // In updates since the start. It is kept after a stop, until the next commit.
   u64 getPosition(tStatus2& status);
 
-  void onError(i32 code, tStatus2& status) override;
-  void onTransferComplete(tStatus2& status) override;
-
   tRouting routing;
 
  private:
@@ -40,13 +35,14 @@ class tAOController final : public tController<tAOGenerationCompleteObserverSpec
   enum class tState { kAtRest, kRunning, kFinished };
 
   void program(tStatus2& status) override;
+  void endOnError(i32 code, tStatus2& status) override;
+  void endOnCompletion(tStatus2& status) override;
   void waitForSamples(tStatus2& status);
   // These two need the mutex held.
   void halt(const tStatus2& outcome, tStatus2& status);
   void updatePosition(bool isArmed, tStatus2& status);
 
-  // Guards the rest against the deferred service, and so is never held during a wait.
-  std::mutex _mutex;
+  // The rest is guarded by the mutex.
   tTKRHelper::tAOTiming _segments;  // as committed
   tState _state = tState::kAtRest;
   u64 _position = 0;

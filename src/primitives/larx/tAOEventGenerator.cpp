@@ -37,6 +37,7 @@ void tAOEventGenerator::disableEvents(tStatus2& status) {
 
 bool tAOEventGenerator::interruptCheck() {
   tStatus2 status;
+  const u64 seenAt = tEventClock::now();
   u16 word = 0;
   _timing.readAOStatus(word, status);
   const bool hasRunDry = (word & kUnderrunBit) != 0;
@@ -45,22 +46,22 @@ bool tAOEventGenerator::interruptCheck() {
     _timing.acknowledgeAOInterruptBit13(status);
     _timing.setAORegister9Bit(status);
     // A FIFO that empties with the last sample has done its job.
-    _isErrorPending = !hasEnded;
+    _errorSeenAt = hasEnded ? 0 : seenAt;
   }
   if (!hasEnded || _isCompletionIgnored) return hasRunDry;
   _timing.acknowledgeAOInterruptBit13(status);
   _timing.acknowledgeAOInterruptBit8(status);
-  _isCompletionPending = true;
+  _completionSeenAt = seenAt;
   return true;
 }
 
 bool tAOEventGenerator::deferredService() {
   tStatus2 status;
-  const bool hasFailed = _isErrorPending.exchange(false);
-  if (hasFailed) notifyError(kErrorOutputUnderrun, status);
-  const bool hasCompleted = _isCompletionPending.exchange(false);
-  if (hasCompleted) notifyCompletion(status);
-  return hasFailed || hasCompleted;
+  const u64 errorSeenAt = _errorSeenAt.exchange(0);
+  if (errorSeenAt != 0) notifyError(kErrorOutputUnderrun, errorSeenAt, status);
+  const u64 completionSeenAt = _completionSeenAt.exchange(0);
+  if (completionSeenAt != 0) notifyCompletion(completionSeenAt, status);
+  return errorSeenAt != 0 || completionSeenAt != 0;
 }
 
 auto tAOEventGenerator::asCompletion(tObject* specification) const -> tCompletionSpecification* {

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <atomic>
+
 #include "core/common.h"
 
 namespace nKTVIBR100 {
 
 // Observers are called from a deferred service: they may spin, but not sleep.
+
+// Puts the events that interrupt checks see and the runs that controllers begin in one order, so that a controller can
+// tell an event of its run from one that an earlier run left behind. Only the order matters, so the whole module
+// shares one count; it starts at 1, and a tick answers the count after it.
+class tEventClock {
+ public:
+  static u64 now() { return _count.load(); }
+  static u64 tick() { return ++_count; }
+
+ private:
+  static inline std::atomic<u64> _count = 1;
+};
 
 class iErrorObserver {
  public:
@@ -34,8 +48,15 @@ class tObserverCarrier {
   }
   Observer* getObserver() const { return _observer; }
 
+  // When the interrupt check saw the event that the observer is being told of, by the event clock. The generator sets
+  // it just before the call, on the thread that makes it, so the observer may read it there without a lock. A
+  // specification belongs to one generator's lists at a time.
+  void setSeenAt(u64 time) { _seenAt = time; }
+  u64 getSeenAt() const { return _seenAt; }
+
  private:
   Observer* _observer = nullptr;
+  u64 _seenAt = 0;
 };
 
 template <class Self, class Observer>

@@ -36,30 +36,48 @@ void tAIController::program(tStatus2& status) {
 }
 
 void tAIController::start(tStatus2& status) {
+  if (status.isFatal()) return;
+  beginStart();
   iCompositeTimerTimeout* timer = tShareableCompositeTimerRegistrar::findTimer(settings().waitTimer.get(), status);
   if (timer == nullptr) return;
   timer->sleepUntilExpired(status);
-  if (status.isNotFatal()) _isRunning = true;
-  _timing.writeAIRegister8BitsLocked({.arm = true, .bit8 = true}, status);
+  {
+    // Recorded before the software start, so that a take-down stops a board that acquires by then.
+    const std::lock_guard lock(_mutex);
+    if (status.isNotFatal()) _isRunning = true;
+    _timing.writeAIRegister8BitsLocked({.arm = true, .bit8 = true}, status, [this] { markArmed(); });
+  }
   if (routing.startTrigger.source == tTKRHelper::kSoftwareStart) _timing.writeAIDirectWordLocked(status);
 }
 
 void tAIController::stop(tStatus2& status) {
+  const std::lock_guard lock(_mutex);
+  halt(status);
+}
+
+void tAIController::bringToRest(tStatus2& status) {
+  const std::lock_guard lock(_mutex);
+  if (_isRunning) halt(status);
+}
+
+void tAIController::halt(tStatus2& status) {
+  endRun();
   runAnyway(status, [&](tStatus2& own) { stopTiming(own); });
   runAnyway(status, [&](tStatus2& own) { pulseStopStrobe(own); });
   _isRunning = false;
 }
 
-void tAIController::onError(i32 code, tStatus2& status) {
+void tAIController::endOnError(i32 code, tStatus2& status) {
   if (_coordinator == nullptr) return _origin.raise(status, kErrorNullPointer);
   if (status.isFatal() || !_reportsErrors) return;
   reportEnd(code, status);
   pulseStopStrobe(status);
 }
 
-void tAIController::onTransferComplete(tStatus2& status) {
+void tAIController::endOnCompletion(tStatus2& status) {
   if (_coordinator == nullptr) return _origin.raise(status, kErrorNullPointer);
   if (status.isFatal()) return;
+  endRun();
   reportEnd(0, status);
   stopTiming(status);
   pulseStopStrobe(status);

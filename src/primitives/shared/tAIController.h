@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "primitives/shared/tController.h"
 #include "primitives/tConfiguredBy.h"
@@ -31,24 +32,25 @@ class tAIController final : public tController<tAITransferCompleteObserverSpecif
   void start(tStatus2& status);
   // Halts the timing, then empties the FIFO even if that failed: a take-down after a failure needs the board idle.
   void stop(tStatus2& status);
-  void bringToRest(tStatus2& status) {
-    if (_isRunning) stop(status);
-  }
+  void bringToRest(tStatus2& status);
 
   // The deferred service must not read the settings, which another thread may be replacing.
   void noteErrorReporting() { _reportsErrors = settings().reportErrors.get() != 0; }
-  void onError(i32 code, tStatus2& status) override;
-  void onTransferComplete(tStatus2& status) override;
 
   tRouting routing;
 
  private:
   void program(tStatus2& status) override;
+  void endOnError(i32 code, tStatus2& status) override;
+  void endOnCompletion(tStatus2& status) override;
+  // These three need the mutex held.
+  void halt(tStatus2& status);
   void stopTiming(tStatus2& status) { _timing.setAIRegister8Bit13Locked(status); }
   void pulseStopStrobe(tStatus2& status) { _timing.pulseWriteStrobe1Locked(status); }
 
   std::atomic<bool> _reportsErrors = true;
-  std::atomic<bool> _isRunning = false;
+  // From the arm of a start to a stop or the acquisition's end. Guarded by the mutex.
+  bool _isRunning = false;
 };
 
 }  // namespace nKTVIBR100

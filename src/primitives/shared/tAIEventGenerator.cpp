@@ -46,34 +46,36 @@ void tAIEventGenerator::disarm(tStatus2& status) {
 
 bool tAIEventGenerator::interruptCheck() {
   tStatus2 status;
+  const u64 seenAt = tEventClock::now();
   const u16 word = readStatus(status);
   const bool hasFailed = (word & kErrorBits) != 0;
   const bool hasCompleted = (word & kCompletionBit) != 0 && !_isCompletionIgnored;
   if (hasFailed) {
     _timing.acknowledgeAIInterruptBit13(status);
     _timing.setAIRegister8Bit13(status);
-    _isErrorPending = true;
+    _errorSeenAt = seenAt;
   }
   if (hasCompleted) {
     _timing.acknowledgeAIInterruptBit8(status);
-    _isCompletionPending = true;
+    _completionSeenAt = seenAt;
   }
   return hasFailed || hasCompleted;
 }
 
 bool tAIEventGenerator::deferredService() {
   tStatus2 status;
-  const bool hasFailed = _isErrorPending.exchange(false);
-  if (hasFailed) notifyError(kErrorInputOverrun, status);
-  if (!_isCompletionPending.exchange(false)) return hasFailed;
+  const u64 errorSeenAt = _errorSeenAt.exchange(0);
+  if (errorSeenAt != 0) notifyError(kErrorInputOverrun, errorSeenAt, status);
+  const u64 completionSeenAt = _completionSeenAt.exchange(0);
+  if (completionSeenAt == 0) return errorSeenAt != 0;
 
   // The interrupt comes with the last scan's clock, while its samples are still on their way.
   spinFor(_completionDelay, kMicroseconds);
   if (pollUntil([&] { return (readStatus(status) & kFinishedBit) != 0; }, kFinishPolls,
                 [] { spinFor(kFinishPollMicroseconds, kMicroseconds); })) {
-    notifyCompletion(status);
+    notifyCompletion(completionSeenAt, status);
   } else {
-    notifyError(kErrorCompletionLost, status);
+    notifyError(kErrorCompletionLost, completionSeenAt, status);
   }
   return true;
 }

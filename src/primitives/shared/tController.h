@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
+
 #include "core/iEventGenerator.h"
 #include "platform/dma/iDMATransferCoordinator.h"
 #include "primitives/shared/observerSpecifications.h"
@@ -25,15 +28,20 @@ class tController : public iErrorObserver, public iTransferCompleteObserver {
     _eventGenerator = generator;
   }
   void setDMATransferCoordinator(nKTJOX100::iDMATransferCoordinator* coordinator, const tStatus2& status) {
+    const std::lock_guard lock(_mutex);
     if (status.isNotFatal() && coordinator != _coordinator) _coordinator = coordinator;
   }
   // Forgets the coordinator too, once no callback can come any more.
   void clearEventGenerator() {
     disconnect();
     _eventGenerator = nullptr;
+    const std::lock_guard lock(_mutex);
     _coordinator = nullptr;
   }
-  bool isBound() const { return _eventGenerator != nullptr && _coordinator != nullptr; }
+  bool isBound() const {
+    const std::lock_guard lock(_mutex);
+    return _eventGenerator != nullptr && _coordinator != nullptr;
+  }
 
   // Both need the controller bound. The second is for a calibration, which must be able to mend a bad EEPROM.
   void commit(tStatus2& status) {
@@ -45,6 +53,17 @@ class tController : public iErrorObserver, public iTransferCompleteObserver {
   }
   void uncommit(const tStatus2& status) {
     if (status.isNotFatal()) disconnect();
+  }
+
+  // The event generator calls these from its deferred service. An event that the interrupt check saw before this
+  // controller's latest run began is that of an earlier run, and is not heard.
+  void onError(i32 code, tStatus2& status) final {
+    const std::lock_guard lock(_mutex);
+    if (isOfThisRun(_errorSpecification)) endOnError(code, status);
+  }
+  void onTransferComplete(tStatus2& status) final {
+    const std::lock_guard lock(_mutex);
+    if (isOfThisRun(_completionSpecification)) endOnCompletion(status);
   }
 
  protected:
@@ -67,7 +86,15 @@ class tController : public iErrorObserver, public iTransferCompleteObserver {
     _eventGenerator->removeObserver(&_completionSpecification, dropped);
   }
 
-  // A code of 0 reports success.
+  // A run's events are those that the interrupt check sees from its arm, which also clears what an earlier run left in
+  // the status word, to its stop. So a start calls beginStart first, and hands markArmed to the locked step that arms
+  // the board; a halt calls endRun. Outside a run no event is heard: one that an earlier run left behind may come
+  // while the caller starts the next, and would end that.
+  void beginStart() { endRun(); }
+  void markArmed() { _runBegan = tEventClock::tick(); }
+  void endRun() { _runBegan = kNever; }
+
+  // A code of 0 reports success. Needs the mutex held.
   void reportEnd(i32 code, tStatus2& status) {
     tStatus2 outcome;
     _origin.raise(outcome, code);
@@ -76,17 +103,32 @@ class tController : public iErrorObserver, public iTransferCompleteObserver {
 
   tTKRHelper& _timing;
   const tOrigin _origin;
+  // Guards the coordinator, and what a derived controller says it guards, against the deferred service, which holds it
+  // while it handles an event. It is never held during a wait on the clock, in which the service may run.
+  mutable std::mutex _mutex;
   nKTJOX100::iDMATransferCoordinator* _coordinator = nullptr;
 
  private:
+  static constexpr u64 kNever = ~u64{0};
+
   // The commit itself.
   virtual void program(tStatus2& status) = 0;
+  // An event of this run, with the mutex held.
+  virtual void endOnError(i32 code, tStatus2& status) = 0;
+  virtual void endOnCompletion(tStatus2& status) = 0;
+
+  template <class Specification>
+  bool isOfThisRun(const Specification& specification) const {
+    return specification.getSeenAt() >= _runBegan;
+  }
 
   // As the EEPROM was when the hardware was created.
   const bool _isCalibrationValid;
   iEventGenerator* _eventGenerator = nullptr;
   tErrorObserverSpecification _errorSpecification;
   CompletionSpecification _completionSpecification;
+  // By the event clock; an event seen earlier belongs to an earlier run.
+  std::atomic<u64> _runBegan = kNever;
 };
 
 }  // namespace nKTVIBR100

@@ -39,7 +39,7 @@ void tInterruptEventGenerator::removeObserver(tObject* specification, tStatus2& 
 void tInterruptEventGenerator::attachInterrupt(tStatus2& status) {
   if (status.isFatal() || _attachment != 0) return;
   // An event that the last task never got to hear of is not this one's.
-  _isErrorPending = _isCompletionPending = false;
+  _errorSeenAt = _completionSeenAt = 0;
   _attachment = _bus->attachInterrupt(kAnyVector, kSharedInterrupt, _check, _service, &status.code());
 }
 
@@ -47,16 +47,18 @@ void tInterruptEventGenerator::detachInterrupt(i32* status) {
   if (_attachment != 0) _bus->detachInterrupt(std::exchange(_attachment, 0), status);
 }
 
-void tInterruptEventGenerator::notifyError(i32 code, tStatus2& status) {
+void tInterruptEventGenerator::notifyError(i32 code, u64 seenAt, tStatus2& status) {
   const std::lock_guard lock(_observersMutex);
-  for (const auto* specification : _errorObservers) {
+  for (auto* specification : _errorObservers) {
+    specification->setSeenAt(seenAt);
     if (auto* observer = specification->getObserver()) observer->onError(code, status);
   }
 }
 
-void tInterruptEventGenerator::notifyCompletion(tStatus2& status) {
+void tInterruptEventGenerator::notifyCompletion(u64 seenAt, tStatus2& status) {
   const std::lock_guard lock(_observersMutex);
-  for (const auto* specification : _completionObservers) {
+  for (auto* specification : _completionObservers) {
+    specification->setSeenAt(seenAt);
     if (auto* observer = specification->getObserver()) observer->onTransferComplete(status);
   }
 }

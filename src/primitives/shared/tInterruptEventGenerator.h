@@ -28,11 +28,15 @@ class tInterruptEventGenerator : public iEventGenerator {
   void detachInterrupt(i32* status);
   bool isAttached() const { return _attachment != 0; }
 
-  void notifyError(i32 code, tStatus2& status);
-  void notifyCompletion(tStatus2& status);
+  // The observers learn when the event was seen, so that a controller can tell whether it belongs to its run.
+  void notifyError(i32 code, u64 seenAt, tStatus2& status);
+  void notifyCompletion(u64 seenAt, tStatus2& status);
 
-  std::atomic<bool> _isErrorPending = false;
-  std::atomic<bool> _isCompletionPending = false;
+  // What the check found for the service: when it saw the event, by tEventClock, or 0 for none. The check reads the
+  // clock under the bus lock, before the status word, so a run that begins in a locked step of its own falls wholly
+  // before or after it.
+  std::atomic<u64> _errorSeenAt = 0;
+  std::atomic<u64> _completionSeenAt = 0;
   std::atomic<bool> _isCompletionIgnored = false;
 
  private:

@@ -1,0 +1,204 @@
+#include <gmock/gmock.h>
+
+#include <optional>
+
+#include "host/tLarxAcquisition.h"
+#include "host/tLarxGeneration.h"
+#include "host/tQenxAcquisition.h"
+#include "platform/framework/iPrimitiveSupervisor.h"
+#include "platform/framework/tPrimitiveSettings.h"
+#include "platform/os/tClock.h"
+#include "primitives/larx/tAOEventGenerator.h"
+#include "primitives/shared/tAIEventGenerator.h"
+#include "tests/support/tDeviceTest.h"
+
+// On a host the deferred service runs on a thread of its own, so an event of one run may reach the controller after the
+// caller has stopped that run and started the next. Here the restart comes from an observer that the event generator
+// calls ahead of the controller, in the service of the first run's event, which makes that moment exact: the
+// controller then hears an event that the interrupt check saw before the run under way began.
+
+namespace nKTVIBR100 {
+namespace {
+
+using nSim::tFault;
+
+struct tLateEvent {
+  const nSim::tModel* model;
+  bool isOutput;
+  bool isError;  // an overrun or an underrun; otherwise the run's end
+  // Whether the event comes after the rest of the task has started again and before the controller has, as it can when
+  // a host starts the primitives of a task in turn.
+  bool startsControllerLast = false;
+};
+
+void PrintTo(const tLateEvent& event, std::ostream* out) {
+  *out << event.model->name << (event.isOutput ? " output " : " input ") << (event.isError ? "error" : "completion")
+       << (event.startsControllerLast ? ", controller started last" : "");
+}
+
+// Hears one kind of event of a generator through specifications of its own.
+template <class CompletionSpecification>
+class tListener final : public iErrorObserver, public iTransferCompleteObserver {
+ public:
+  tListener(iEventGenerator& generator, bool isError, std::function<void()> onEvent, tStatus2& status)
+      : _generator(generator), _onEvent(std::move(onEvent)) {
+    if (isError) {
+      _errors.setObserver(this, status);
+      _generator.addObserver(&_errors, status);
+    } else {
+      _completions.setObserver(this, status);
+      _generator.addObserver(&_completions, status);
+    }
+  }
+  ~tListener() override {
+    tStatus2 dropped;
+    _generator.removeObserver(&_errors, dropped);
+    _generator.removeObserver(&_completions, dropped);
+  }
+  tListener(const tListener&) = delete;
+  tListener& operator=(const tListener&) = delete;
+
+  void onError(i32 /*code*/, tStatus2& /*status*/) override { _onEvent(); }
+  void onTransferComplete(tStatus2& /*status*/) override { _onEvent(); }
+
+ private:
+  iEventGenerator& _generator;
+  std::function<void()> _onEvent;
+  tErrorObserverSpecification _errors;
+  CompletionSpecification _completions;
+};
+
+class LateEvents : public tDeviceTest, public testing::WithParamInterface<tLateEvent> {
+ protected:
+  static constexpr u32 kScanCount = 512;
+  static constexpr u32 kWaveformLength = 64;
+  static constexpr u32 kPassCount = 3;
+
+  LateEvents() : board(plugIn(*GetParam().model)), device(install(board)) { board.removeImperfections(); }
+
+  bool isRunning() { return GetParam().isOutput ? board.isGenerating() : board.isAcquiring(); }
+  u64 progress() { return GetParam().isOutput ? board.getGenerationProgress() : board.getAcquisitionProgress(); }
+
+  iEventGenerator& eventGenerator(const nHost::tTask& task, const nKTWUL100::tPrimitiveSettings& events) {
+    auto* supervisor = task.getRuntime()->getPrimitive(events.getRuntimePrimitiveID(status), status);
+    iEventGenerator* generator =
+        GetParam().isOutput ? objectCast<tAOEventGeneratorPrimitiveSupervisor>(supervisor)->getEventGenerator()
+                            : objectCast<tAIEventGeneratorPrimitiveSupervisor>(supervisor)->getEventGenerator();
+    EXPECT_NE(generator, nullptr);
+    return *generator;
+  }
+
+  // The first run ends with the event of the case. Its service stops the task and starts it again in its start order
+  // ahead of the controller, and a witness after the controller notes what the controller did with the event; where
+  // the case says so, the controller is started only then.
+  template <class CompletionSpecification>
+  void runTwice(nHost::tTask& task, const nKTWUL100::tPrimitiveSettings& events,
+                const std::vector<const nKTWUL100::tPrimitiveSettings*>& startOrder,
+                const std::function<void()>& launch) {
+    const auto startFrom = [&](std::size_t first, std::size_t end) {
+      for (std::size_t index = first; index < end; ++index)
+        task.control(*startOrder[index], nKTWUL100::kControlStart, status);
+    };
+    const std::size_t started = GetParam().startsControllerLast ? startOrder.size() - 1 : startOrder.size();
+    task.reserve(status);
+    iEventGenerator& generator = eventGenerator(task, events);
+    ASSERT_TRUE(isClean(status));
+    const bool isError = GetParam().isError;
+    const tListener<CompletionSpecification> restarter(
+        generator, isError,
+        [&] {
+          if (hasRestarted) return;
+          hasRestarted = true;
+          board.repair();
+          task.stop(status);
+          startFrom(0, started);
+          board.recordTraffic();
+        },
+        status);
+    task.commit(status);
+    const tListener<CompletionSpecification> witness(
+        generator, isError,
+        [&] {
+          if (!hasRestarted || heardByController) return;
+          heardByController = nSim::busWrites(board.takeTraffic());
+          startFrom(started, startOrder.size());
+          wasRunningAfterwards = isRunning();
+        },
+        status);
+    if (isError) board.setFault(GetParam().isOutput ? tFault::kOutputUnderrun : tFault::kInputOverrun);
+    launch();
+    ASSERT_TRUE(isClean(status));
+    for (int wait = 0; wait < 1000 && !heardByController; ++wait) tClock::sleep(1'000'000);
+    ASSERT_TRUE(heardByController.has_value());
+    board.recordTraffic(false);
+  }
+
+  // After the witness: what the second run came to.
+  void expectTheSecondRunToGoOnToItsEnd(u64 fullCount) {
+    EXPECT_THAT(*heardByController, testing::IsEmpty());
+    EXPECT_TRUE(wasRunningAfterwards);
+    for (int wait = 0; wait < 1000 && isRunning(); ++wait) tClock::sleep(1'000'000);
+    EXPECT_FALSE(isRunning());
+    EXPECT_EQ(progress(), fullCount);
+  }
+
+  nSim::tBoard& board;
+  tInstalledDevice& device;
+  bool hasRestarted = false;
+  std::optional<nSim::tWrites> heardByController;
+  bool wasRunningAfterwards = false;
+};
+
+using LateInputEvents = LateEvents;
+using LateOutputEvents = LateEvents;
+
+INSTANTIATE_TEST_SUITE_P(
+    , LateInputEvents,
+    testing::Values(tLateEvent{&nSim::kPCIQenB, false, false}, tLateEvent{&nSim::kPCIQenB, false, true},
+                    tLateEvent{&nSim::kPCIQenB, false, false, true}, tLateEvent{&nSim::kPXILarB, false, false},
+                    tLateEvent{&nSim::kPXILarB, false, true}, tLateEvent{&nSim::kPXILarB, false, true, true}));
+INSTANTIATE_TEST_SUITE_P(, LateOutputEvents,
+                         testing::Values(tLateEvent{&nSim::kPXILarA, true, false},
+                                         tLateEvent{&nSim::kPXILarA, true, true},
+                                         tLateEvent{&nSim::kPXILarA, true, false, true}));
+
+TEST_P(LateInputEvents, AnEventOfTheLastRunEndsNothingOfTheNext) {
+  const nHost::tAcquisitionRequest request{{0, 1}, 51200, kScanCount};
+  std::optional<nHost::tQenxAcquisition> qenx;
+  std::optional<nHost::tLarxAcquisition> larx;
+  nHost::tAcquisition& task =
+      GetParam().model->family == nSim::tFamily::kLarx
+          ? static_cast<nHost::tAcquisition&>(
+                larx.emplace(device.getGUID(), capsOf(board), request, nHost::tLarxAcquisition::k10VoltRange, status))
+          : qenx.emplace(device.getGUID(), capsOf(board), request, status);
+  runTwice<tAITransferCompleteObserverSpecification>(
+      task, task.events, {&task.stream, &task.coordinator, &task.tap, &task.controller}, [&] { task.start(status); });
+  expectTheSecondRunToGoOnToItsEnd(kScanCount);
+  // Its own end, and only that, tells the reader that the samples are all there.
+  EXPECT_EQ(task.read(status).size(), 2 * kScanCount);
+  EXPECT_TRUE(isClean(status));
+  task.stop(status);
+  task.uncommit(status);
+}
+
+TEST_P(LateOutputEvents, AnEventOfTheLastRunEndsNothingOfTheNext) {
+  nHost::tLarxGeneration task(device.getGUID(), capsOf(board),
+                              {0, 25600, std::vector(kWaveformLength, 2.5), kPassCount}, status);
+  // The buffer regenerates, so the second run plays the same samples again.
+  runTwice<tAOGenerationCompleteObserverSpecification>(
+      task, task.events,
+      {&task.stream, &task.coordinator, &task.tap, &task.channels, &task.clock.arbitrator, &task.controller}, [&] {
+        task.write(status);
+        task.start(status);
+      });
+  expectTheSecondRunToGoOnToItsEnd(kWaveformLength * kPassCount);
+  task.waitUntilDone(status);
+  EXPECT_TRUE(isClean(status));
+  EXPECT_EQ(task.readPosition(status), kWaveformLength * kPassCount);
+  EXPECT_TRUE(isClean(status));
+  task.stop(status);
+  task.uncommit(status);
+}
+
+}  // namespace
+}  // namespace nKTVIBR100
