@@ -8,6 +8,7 @@
 #include "platform/framework/iPrimitiveSupervisor.h"
 #include "platform/framework/tPrimitiveSettings.h"
 #include "platform/os/tClock.h"
+#include "platform/streams/streamSupervisors.h"
 #include "primitives/larx/tAOEventGenerator.h"
 #include "primitives/shared/tAIEventGenerator.h"
 #include "tests/support/tDeviceTest.h"
@@ -25,14 +26,18 @@ using nSim::tFault;
 struct tLateEvent {
   const nSim::tModel* model;
   bool isOutput;
-  bool isError;  // an overrun or an underrun; otherwise the run's end
+  // What makes the first run end with an error: an overrun, an underrun, or an end that never shows. Without one it
+  // ends at its full count.
+  std::optional<tFault> fault;
   // Whether the event comes after the rest of the task has started again and before the controller has, as it can when
   // a host starts the primitives of a task in turn.
   bool startsControllerLast = false;
 };
 
 void PrintTo(const tLateEvent& event, std::ostream* out) {
-  *out << event.model->name << (event.isOutput ? " output " : " input ") << (event.isError ? "error" : "completion")
+  const char* kinds[] = {"error", "lost completion"};
+  *out << event.model->name << (event.isOutput ? " output " : " input ")
+       << (!event.fault ? "completion" : kinds[*event.fault == tFault::kLostCompletion])
        << (event.startsControllerLast ? ", controller started last" : "");
 }
 
@@ -103,7 +108,7 @@ class LateEvents : public tDeviceTest, public testing::WithParamInterface<tLateE
     task.reserve(status);
     iEventGenerator& generator = eventGenerator(task, events);
     ASSERT_TRUE(isClean(status));
-    const bool isError = GetParam().isError;
+    const bool isError = GetParam().fault.has_value();
     const tListener<CompletionSpecification> restarter(
         generator, isError,
         [&] {
@@ -125,7 +130,7 @@ class LateEvents : public tDeviceTest, public testing::WithParamInterface<tLateE
           wasRunningAfterwards = isRunning();
         },
         status);
-    if (isError) board.setFault(GetParam().isOutput ? tFault::kOutputUnderrun : tFault::kInputOverrun);
+    if (isError) board.setFault(*GetParam().fault);
     launch();
     ASSERT_TRUE(isClean(status));
     for (int wait = 0; wait < 1000 && !heardByController; ++wait) tClock::sleep(1'000'000);
@@ -152,15 +157,20 @@ class LateEvents : public tDeviceTest, public testing::WithParamInterface<tLateE
 using LateInputEvents = LateEvents;
 using LateOutputEvents = LateEvents;
 
-INSTANTIATE_TEST_SUITE_P(
-    , LateInputEvents,
-    testing::Values(tLateEvent{&nSim::kPCIQenB, false, false}, tLateEvent{&nSim::kPCIQenB, false, true},
-                    tLateEvent{&nSim::kPCIQenB, false, false, true}, tLateEvent{&nSim::kPXILarB, false, false},
-                    tLateEvent{&nSim::kPXILarB, false, true}, tLateEvent{&nSim::kPXILarB, false, true, true}));
+constexpr std::nullopt_t kCompletion = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(, LateInputEvents,
+                         testing::Values(tLateEvent{&nSim::kPCIQenB, false, kCompletion},
+                                         tLateEvent{&nSim::kPCIQenB, false, tFault::kInputOverrun},
+                                         tLateEvent{&nSim::kPCIQenB, false, tFault::kLostCompletion},
+                                         tLateEvent{&nSim::kPCIQenB, false, kCompletion, true},
+                                         tLateEvent{&nSim::kPXILarB, false, kCompletion},
+                                         tLateEvent{&nSim::kPXILarB, false, tFault::kInputOverrun},
+                                         tLateEvent{&nSim::kPXILarB, false, tFault::kInputOverrun, true}));
 INSTANTIATE_TEST_SUITE_P(, LateOutputEvents,
-                         testing::Values(tLateEvent{&nSim::kPXILarA, true, false},
-                                         tLateEvent{&nSim::kPXILarA, true, true},
-                                         tLateEvent{&nSim::kPXILarA, true, false, true}));
+                         testing::Values(tLateEvent{&nSim::kPXILarA, true, kCompletion},
+                                         tLateEvent{&nSim::kPXILarA, true, tFault::kOutputUnderrun},
+                                         tLateEvent{&nSim::kPXILarA, true, kCompletion, true}));
 
 TEST_P(LateInputEvents, AnEventOfTheLastRunEndsNothingOfTheNext) {
   const nHost::tAcquisitionRequest request{{0, 1}, 51200, kScanCount};
@@ -191,6 +201,12 @@ TEST_P(LateOutputEvents, AnEventOfTheLastRunEndsNothingOfTheNext) {
         task.write(status);
         task.start(status);
       });
+  // The writer's wait ends only with the end of the generation: not yet.
+  auto* sink = objectCast<nKTFEN100::iBufferOutputStreamPrimitiveSupervisor>(
+      task.getRuntime()->getPrimitive(task.stream.getRuntimePrimitiveID(status), status));
+  ASSERT_NE(sink, nullptr);
+  sink->getWriter(status)->waitUntilDone(0, status);
+  EXPECT_TRUE(takeCode(status, -88810));
   expectTheSecondRunToGoOnToItsEnd(kWaveformLength * kPassCount);
   task.waitUntilDone(status);
   EXPECT_TRUE(isClean(status));

@@ -11,6 +11,8 @@
 #include "host/tLarxGeneration.h"
 #include "host/tQenxAcquisition.h"
 #include "platform/os/tClock.h"
+#include "primitives/larx/tAOEventGenerator.h"
+#include "primitives/shared/tAIEventGenerator.h"
 #include "tests/support/tDeviceTest.h"
 
 // A device's interrupt check and deferred service run on whichever thread waits on the clock. Here a second thread
@@ -165,28 +167,23 @@ TEST_P(SecondThreadOnOutputs, AGenerationEndsOrIsStoppedWhileTheOtherThreadServe
 
 // Runs restarted after a stop alone, with no uncommit to drain the event generator between them: the end of one run,
 // seen by the other thread in the moment of its stop, must not end the next. Every other run is let go to its end,
-// which must come at its full count; the others are stopped a few scans or updates short of it.
+// which must come at its full count; the others are stopped a few scans or updates short of it. The AO controller
+// waits on the clock for its samples before it arms, so there an earlier run's event is always served before the
+// arm: only the input's runs also meet one after it (tests/primitives/lateEventsTest.cpp restarts an output from
+// inside the service to reach that).
 class Restarts : public SecondThread {
  protected:
   static constexpr int kRuns = 200;
   static constexpr u64 kShortBy = 3;
 
-  // The writes that a raised event makes when only the generator listens.
-  nSim::tWrites writesOfAnUnheardEvent(nHost::tTask& task, const nKTWUL100::tPrimitiveSettings& events,
-                                       void (nSim::tBoard::*raise)(u32), u32 errorBits) {
-    task.control(events, nKTWUL100::kControlCommit, status);
-    board.recordTraffic();
-    (board.*raise)(errorBits);
-    tClock::sleep(10'000'000);
-    task.control(events, nKTWUL100::kControlUncommit, status);
-    return nSim::busWrites(board.takeTraffic());
-  }
-
-  // Runs the task over and over from one commit, while the other thread serves it.
-  template <class Launch, class Finish>
-  void restartOverAndOver(nHost::tTask& task, u64 fullCount, u64 (nSim::tBoard::*progress)(),
+  // Runs the task over and over from one commit, while the other thread serves it; then, on this thread alone, once
+  // more, given back out of order while it runs.
+  template <class GeneratorSupervisor, class Launch, class Finish>
+  void restartOverAndOver(nHost::tTask& task, const nKTWUL100::tPrimitiveSettings& controller,
+                          const nKTWUL100::tPrimitiveSettings& events, u64 fullCount, u64 (nSim::tBoard::*progress)(),
                           bool (nSim::tBoard::*isRunning)(), Launch launch, Finish finish) {
-    const tServingThread server;
+    std::optional<tServingThread> server;
+    server.emplace();
     task.commit(status);
     for (int run = 0; run < kRuns; ++run) {
       launch(run);
@@ -204,7 +201,19 @@ class Restarts : public SecondThread {
       EXPECT_FALSE((board.*isRunning)()) << run;
     }
     task.uncommit(status);
+    server.reset();
     EXPECT_TRUE(isClean(status));
+    auto* generator = static_cast<tInterruptEventGenerator*>(
+        checkedCast<GeneratorSupervisor>(task.getRuntime()->getPrimitive(events.getRuntimePrimitiveID(status), status),
+                                         status.code())
+            ->getEventGenerator());
+    EXPECT_FALSE(generator->hasObservers());
+
+    task.commit(status);
+    launch(kRuns);
+    EXPECT_TRUE((board.*isRunning)());
+    giveBackController(task, {&controller, &events}, /*isOutOfOrder=*/true);
+    EXPECT_FALSE((board.*isRunning)());
   }
 };
 
@@ -213,20 +222,13 @@ INSTANTIATE_TEST_SUITE_P(, Restarts, testing::Values(nSim::kPCIQenB, nSim::kPXIL
 TEST_P(Restarts, AnAcquisitionStartedAgainAfterAStopIsEndedOnlyByItsOwnEnd) {
   constexpr u32 kScans = 64;
   auto& task = reserveAcquisition(kScans);
-  const auto writesOfAnUnheardOverrun = [&] {
-    return writesOfAnUnheardEvent(task, task.events, &nSim::tBoard::raiseAIStatus, 0x0400);
-  };
-  const nSim::tWrites unheard = writesOfAnUnheardOverrun();
-  restartOverAndOver(
-      task, kScans, &nSim::tBoard::getAcquisitionProgress, &nSim::tBoard::isAcquiring,
+  restartOverAndOver<tAIEventGeneratorPrimitiveSupervisor>(
+      task, task.controller, task.events, kScans, &nSim::tBoard::getAcquisitionProgress, &nSim::tBoard::isAcquiring,
       [&](int /*run*/) { task.start(status); },
       [&] {
         EXPECT_EQ(task.read(status).size(), kScans * kChannels.size());
         EXPECT_TRUE(isClean(status));
       });
-  // The restarts left no observer of the controller's behind.
-  EXPECT_EQ(writesOfAnUnheardOverrun(), unheard);
-  EXPECT_TRUE(isClean(status));
 }
 
 using RestartsOfOutputs = Restarts;
@@ -237,15 +239,12 @@ TEST_P(RestartsOfOutputs, AGenerationStartedAgainAfterAStopIsEndedOnlyByItsOwnEn
   constexpr u32 kPasses = 3;
   nHost::tLarxGeneration task(device.getGUID(), capsOf(board), {0, 25600, std::vector(kLength, 2.5), kPasses}, status);
   task.reserve(status);
-  const auto writesOfAnUnheardUnderrun = [&] {
-    return writesOfAnUnheardEvent(task, task.events, &nSim::tBoard::raiseAOStatus, 0x0200);
-  };
-  const nSim::tWrites unheard = writesOfAnUnheardUnderrun();
-  // The buffer regenerates: what the first run was given serves them all.
-  restartOverAndOver(
-      task, kLength * kPasses, &nSim::tBoard::getGenerationProgress, &nSim::tBoard::isGenerating,
+  // The buffer regenerates: what the first run of a commit was given serves them all.
+  restartOverAndOver<tAOEventGeneratorPrimitiveSupervisor>(
+      task, task.controller, task.events, kLength * kPasses, &nSim::tBoard::getGenerationProgress,
+      &nSim::tBoard::isGenerating,
       [&](int run) {
-        if (run == 0) task.write(status);
+        if (run == 0 || run == kRuns) task.write(status);
         task.start(status);
       },
       [&] {
@@ -253,8 +252,6 @@ TEST_P(RestartsOfOutputs, AGenerationStartedAgainAfterAStopIsEndedOnlyByItsOwnEn
         EXPECT_EQ(task.readPosition(status), kLength * kPasses);
         EXPECT_TRUE(isClean(status));
       });
-  EXPECT_EQ(writesOfAnUnheardUnderrun(), unheard);
-  EXPECT_TRUE(isClean(status));
 }
 
 // On the real clock, since a virtual one would let the whole sleep go by before the other thread could speak.

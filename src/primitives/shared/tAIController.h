@@ -49,7 +49,8 @@ class tAIController final : public tController<tAITransferCompleteObserverSpecif
   void pulseStopStrobe(tStatus2& status) { _timing.pulseWriteStrobe1Locked(status); }
 
   std::atomic<bool> _reportsErrors = true;
-  // From the arm of a start to a stop or the acquisition's end. Guarded by the mutex.
+  // Set by a start just before its arm, in the same step under the mutex; cleared by a stop, a release or the
+  // acquisition's end, but not by an error. Guarded by the mutex.
   bool _isRunning = false;
 };
 

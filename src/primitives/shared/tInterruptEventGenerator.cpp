@@ -36,6 +36,11 @@ void tInterruptEventGenerator::removeObserver(tObject* specification, tStatus2& 
   });
 }
 
+bool tInterruptEventGenerator::hasObservers() {
+  const std::lock_guard lock(_observersMutex);
+  return !_completionObservers.empty() || !_errorObservers.empty();
+}
+
 void tInterruptEventGenerator::attachInterrupt(tStatus2& status) {
   if (status.isFatal() || _attachment != 0) return;
   // An event that the last task never got to hear of is not this one's.

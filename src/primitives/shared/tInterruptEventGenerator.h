@@ -17,6 +17,8 @@ class tInterruptEventGenerator : public iEventGenerator {
   void addObserver(tObject* specification, tStatus2& status) final;
   // Once this returns, the observer is not being called and will not be again.
   void removeObserver(tObject* specification, tStatus2& status) final;
+  // Whether either list holds anything: once its task has uncommitted, nobody should.
+  bool hasObservers();
 
  protected:
   using tCompletionSpecification = tObserverCarrier<iTransferCompleteObserver>;
