@@ -78,6 +78,7 @@ class LateEvents : public tDeviceTest, public testing::WithParamInterface<tLateE
   static constexpr u32 kScanCount = 512;
   static constexpr u32 kWaveformLength = 64;
   static constexpr u32 kPassCount = 3;
+  static constexpr u64 kSettleTime = 1'000'000'000;  // nanoseconds
 
   LateEvents() : board(plugIn(*GetParam().model)), device(install(board)) { board.removeImperfections(); }
 
@@ -121,6 +122,9 @@ class LateEvents : public tDeviceTest, public testing::WithParamInterface<tLateE
         },
         status);
     task.commit(status);
+    // An observer may spin but not sleep, so the restart in the service must find the clock settled: the starts then
+    // do not wait on it.
+    tClock::sleep(kSettleTime);
     const tListener<CompletionSpecification> witness(
         generator, isError,
         [&] {
