@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kUsage = R"(Usage: ./run [--real-time] [MODEL...]
 
 Loads the module and takes a simulated board of each model through attach, self-test,
-a self-calibration and an acquisition. Exits with 1 if any of that fails.
+a self-calibration and a measurement. Exits with 1 if anything fails, and with 2 for
+an argument that it does not know.
 
   MODEL        PXI-QenA, PCI-QenA, PCI-QenB, PXI-LarA or PXI-LarB; all five by default
   --real-time  wait as long as real boards would: up to two and a half minutes for each

@@ -1,4 +1,14 @@
-# Shared by the project's scripts: moves to the top of the tree, installs what is missing, builds.
+# Shared by the project's scripts: moves to the top of the tree, installs what is missing, builds. A script finds it
+# through its own path with the links resolved, so that a link to the script from elsewhere finds this tree. It reads
+# it with `.`, which every shell knows, so that a script started by `sh script` comes this far and starts again under
+# bash, with the same arguments and so the same exit code.
+if [ -z "${BASH_VERSION:-}" ]; then
+  if ! command -v bash >/dev/null 2>&1; then
+    echo "$0 is a bash script, and there is no bash here: install bash and run it again" >&2
+    exit 1
+  fi
+  exec bash "$0" "$@"
+fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -46,19 +56,28 @@ require() {
 }
 
 install_failed() {
-  # Sudo asks for its password on the terminal, and says why it failed only in the log.
-  if ((EUID != 0)) && ! (exec </dev/tty) 2>/dev/null && ! sudo -n true 2>/dev/null; then
-    echo "Could not install $*: they need root, and sudo could not ask for a password without a terminal" \
-      "(install them as root, or run this from a terminal; see $ZIDERAV_INSTALL_LOG)" >&2
-  else
-    echo "Could not install $*: see $ZIDERAV_INSTALL_LOG" >&2
+  # Sudo asks for its password on the terminal, and says why it failed only in the log. Asked not to ask, it still
+  # tells a user who may not use it at all from one who would have to give a password.
+  local why=
+  if ((EUID != 0)) && ! sudo -n true 2>/dev/null; then
+    if [[ $(LC_ALL=C sudo -n -v 2>&1) != *"password is required"* ]]; then
+      why=": they need root, and you may not use sudo (install them as root)"
+    elif ! (exec </dev/tty) 2>/dev/null; then
+      why=": they need root, and sudo could not ask for a password without a terminal (install them as root, or run"
+      why+=" this from a terminal)"
+    fi
   fi
+  echo "Could not install $*$why; see $ZIDERAV_INSTALL_LOG" >&2
   exit 1
+}
+
+require_build_tools() {
+  require g++:c++ cmake:cmake ninja-build:ninja libgtest-dev:gtest/gtest.h libgmock-dev:gmock/gmock.h
 }
 
 # configure PRESET
 configure() {
-  require g++:c++ cmake:cmake ninja-build:ninja libgtest-dev:gtest/gtest.h libgmock-dev:gmock/gmock.h
+  require_build_tools
   cmake --preset "$1" --log-level=WARNING >/dev/null
 }
 

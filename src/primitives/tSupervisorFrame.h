@@ -43,9 +43,11 @@ constexpr tSupervisorTraits kOutputSupervisorTraits{.restartsOnInitialize = true
 
 // The life cycle that all supervisors share. Every operation but notify and cleanup does nothing when the status
 // already holds an error, and each steps only from its own state. All but initialize do their work first and then move
-// the tracker, so one that comes in the wrong state still acts before it reports kErrorIllegalTransition (though an
-// unbind leaves a committed object its peers, which it needs to stop). A hardware object that is released while it runs
-// or is armed is stopped and disarmed first. Derive from it through tSupervisorOf.
+// the tracker, so one that comes in the wrong state still acts before it reports kErrorIllegalTransition, though a
+// reserve then gives back what it took. A bind, commit, start, stop, uncommit or unbind does so only while the
+// supervisor holds its hardware object, or has none to hold: before a reserve, and after an unreserve or a failed one,
+// it only refuses. An unbind also leaves a committed object its peers, which it needs to stop. A hardware object that
+// is released while it runs or is armed is stopped and disarmed first. Derive from it through tSupervisorOf.
 class tSupervisorFrame : public tBrokerClass<tSupervisorFrame, iPrimitiveSupervisor> {
  public:
   // Steps from 0, or from 1 as well where each initialize starts afresh. A refused one leaves the settings, the tracker
