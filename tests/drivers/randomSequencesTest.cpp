@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -287,12 +289,14 @@ void RandomSequences::runSeed(u64 seed) {
     }
     // Once its tasks have gone, the board works again when the framework brings it up afresh, as long as its EEPROM is
     // whole. A bare reset is not enough: a random block that reads as a capability record replaces the device's own,
-    // and the go-online may rightly refuse that one. The initializer then sends the device's own record, on a status of
-    // its own as the framework hands it.
+    // and the go-online may rightly refuse that one, but nothing else. The initializer then sends the device's own
+    // record, on a status of its own as the framework hands it.
     status.clear();
     board.setEEPROM(eeprom);
     board.protectEEPROM(false);
     send(device, kDriverControlGoOnline, nullptr, nullptr);
+    EXPECT_THAT(status.getCode(), testing::AnyOf(0, model.family == nSim::tFamily::kQenx ? -88302 : -223002))
+        << "the go-online";
     device.runInitializer(status.clear());
     EXPECT_TRUE(takeCode(status, 0)) << "the bring-up";
     expectToAcquire(board, device);
