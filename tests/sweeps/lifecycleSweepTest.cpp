@@ -7,6 +7,7 @@
 #include "platform/framework/controlBlocks.h"
 #include "platform/framework/tResourcePool.h"
 #include "primitives/tSupervisorFrame.h"
+#include "settings/everySettingsClass.h"
 #include "settings/tDDSLarxPrimitiveSettings.h"
 #include "tests/support/tDeviceTest.h"
 #include "tests/support/tEveryPrimitive.h"
@@ -417,34 +418,27 @@ INSTANTIATE_TEST_SUITE_P(HandedAnError, LifecycleSweep, testing::ValuesIn(allSce
                          testNameOf);
 
 // A copy of the settings that a supervisor could not work with, if it took it: the resource that it names is not there,
-// nor, for one that has a synthesizer among its peers, the synthesizer.
+// nor, for one that has a synthesizer among its peers, the synthesizer. Null for settings of a class that it does not
+// know.
 template <class... Classes>
-std::unique_ptr<nKTWUL100::tPrimitiveSettings> misdirectedAs(const nKTWUL100::tPrimitiveSettings& settings) {
-  std::unique_ptr<nKTWUL100::tPrimitiveSettings> answer;
-  const auto tryAs = [&]<class Settings>(const Settings* own) {
-    tStatus2 made;
-    std::unique_ptr<Settings> copy = own != nullptr ? own->cloneSettings(made) : nullptr;
-    if (copy == nullptr) return;
-    copy->resourceIdentifier = tGeneralIdentifier{own->resourceIdentifier.get().device, "nothing of the kind", 0};
-    if constexpr (requires { copy->ddsPrimitiveID; }) copy->ddsPrimitiveID = own->ddsPrimitiveID.get() + 1000;
-    answer = std::move(copy);
-  };
-  (tryAs(objectCast<Classes>(&settings)), ...);
-  return answer;
-}
+struct tMisdirected {
+  static std::unique_ptr<nKTWUL100::tPrimitiveSettings> of(const nKTWUL100::tPrimitiveSettings& settings) {
+    std::unique_ptr<nKTWUL100::tPrimitiveSettings> answer;
+    const auto tryAs = [&]<class Settings>(const Settings* own) {
+      tStatus2 made;
+      std::unique_ptr<Settings> copy = own != nullptr ? own->cloneSettings(made) : nullptr;
+      if (copy == nullptr) return;
+      copy->resourceIdentifier = tGeneralIdentifier{own->resourceIdentifier.get().device, "nothing of the kind", 0};
+      if constexpr (requires { copy->ddsPrimitiveID; }) copy->ddsPrimitiveID = own->ddsPrimitiveID.get() + 1000;
+      answer = std::move(copy);
+    };
+    (tryAs(objectCast<Classes>(&settings)), ...);
+    return answer;
+  }
+};
 
-// Of any class of settings; null for one that it does not know.
 std::unique_ptr<nKTWUL100::tPrimitiveSettings> misdirected(const nKTWUL100::tPrimitiveSettings& settings) {
-  return misdirectedAs<
-      tADCConfigLarxPrimitiveSettings, tADCConfigQenAPrimitiveSettings, tAIAOTimingArbitratorLarxPrimitiveSettings,
-      tAIChannelConfigLarxPrimitiveSettings, tAIChannelConfigQenAPrimitiveSettings, tAIControllerPrimitiveSettings,
-      tAIDecimationFilterPrimitiveSettings, tAIDividerLarxPrimitiveSettings, tAIEventGeneratorPrimitiveSettings,
-      tAOChannelConfigLarxPrimitiveSettings, tAOControllerPrimitiveSettings, tAODividerLarxPrimitiveSettings,
-      tAOEventGeneratorPrimitiveSettings, tAOInterpolationFilterLarAPrimitiveSettings,
-      tAnalogHWTriggerLarxPrimitiveSettings, tAnalogHWTriggerQenAPrimitiveSettings, tDACConfigLarAPrimitiveSettings,
-      tDDSLarxPrimitiveSettings, tDDSQenAPrimitiveSettings, tEEPROMLarxPrimitiveSettings, tEEPROMQenxPrimitiveSettings,
-      tFPGAUpdatorLarxPrimitiveSettings, tFPGAUpdatorQenxPrimitiveSettings, tOverloadLarxPrimitiveSettings,
-      tOverloadQenAPrimitiveSettings>(settings);
+  return tForEverySettingsClass<tMisdirected>::of(settings);
 }
 
 class SettingsUpdate : public tDeviceTest, public testing::WithParamInterface<nSim::tModel> {};
