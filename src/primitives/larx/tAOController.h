@@ -42,7 +42,7 @@ class tAOController final : public tController<tAOGenerationCompleteObserverSpec
   void halt(const tStatus2& outcome, tStatus2& status);
   void updatePosition(bool isArmed, tStatus2& status);
 
-  // The rest is guarded by the mutex.
+  // The rest is guarded by the controller's _mutex, which the deferred service holds while it handles an event.
   tTKRHelper::tAOTiming _segments;  // as committed
   tState _state = tState::kAtRest;
   u64 _position = 0;
