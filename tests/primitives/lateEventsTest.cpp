@@ -73,6 +73,25 @@ class tListener final : public iErrorObserver, public iTransferCompleteObserver 
   CompletionSpecification _completions;
 };
 
+// An acquisition task of the board's own family.
+class tEitherAcquisition {
+ public:
+  tEitherAcquisition(const nSim::tModel& model, const tGUID& device, const nKTVIBCAPS100::tCaps& caps,
+                     const nHost::tAcquisitionRequest& request, tStatus2& status)
+      : task(model.family == nSim::tFamily::kLarx
+                 ? static_cast<nHost::tAcquisition&>(
+                       _larx.emplace(device, caps, request, nHost::tLarxAcquisition::k10VoltRange, status))
+                 : _qenx.emplace(device, caps, request, status)) {}
+
+ private:
+  std::optional<nHost::tQenxAcquisition> _qenx;
+  std::optional<nHost::tLarxAcquisition> _larx;
+
+ public:
+  // After the two that it may refer to.
+  nHost::tAcquisition& task;
+};
+
 class LateEvents : public tDeviceTest, public testing::WithParamInterface<tLateEvent> {
  protected:
   static constexpr u32 kScanCount = 512;
@@ -178,13 +197,8 @@ INSTANTIATE_TEST_SUITE_P(, LateOutputEvents,
 
 TEST_P(LateInputEvents, AnEventOfTheLastRunEndsNothingOfTheNext) {
   const nHost::tAcquisitionRequest request{{0, 1}, 51200, kScanCount};
-  std::optional<nHost::tQenxAcquisition> qenx;
-  std::optional<nHost::tLarxAcquisition> larx;
-  nHost::tAcquisition& task =
-      GetParam().model->family == nSim::tFamily::kLarx
-          ? static_cast<nHost::tAcquisition&>(
-                larx.emplace(device.getGUID(), capsOf(board), request, nHost::tLarxAcquisition::k10VoltRange, status))
-          : qenx.emplace(device.getGUID(), capsOf(board), request, status);
+  tEitherAcquisition either(board.getModel(), device.getGUID(), capsOf(board), request, status);
+  nHost::tAcquisition& task = either.task;
   runTwice<tAITransferCompleteObserverSpecification>(
       task, task.events, {&task.stream, &task.coordinator, &task.tap, &task.controller}, [&] { task.start(status); });
   expectTheSecondRunToGoOnToItsEnd(kScanCount);
@@ -218,6 +232,47 @@ TEST_P(LateOutputEvents, AnEventOfTheLastRunEndsNothingOfTheNext) {
   EXPECT_TRUE(isClean(status));
   task.stop(status);
   task.uncommit(status);
+}
+
+// A start that gives up before it arms the board, here because its wait timer is not found, changes nothing of the
+// run under way: that run's end still reaches its reader, at once and clean, and the board comes to rest.
+class AStartThatGivesUp : public tDeviceTest, public testing::WithParamInterface<nSim::tModel> {
+ protected:
+  AStartThatGivesUp() : board(plugIn(GetParam())), device(install(board)) { board.removeImperfections(); }
+
+  nSim::tBoard& board;
+  tInstalledDevice& device;
+};
+
+INSTANTIATE_TEST_SUITE_P(, AStartThatGivesUp, testing::Values(nSim::kPCIQenB, nSim::kPXILarB));
+
+TEST_P(AStartThatGivesUp, BeforeItsArmLeavesTheRunUnderWayToEndAsItWould) {
+  constexpr u32 kScans = 2048;
+  const nHost::tAcquisitionRequest request{{0}, 51200, kScans};
+  tEitherAcquisition either(board.getModel(), device.getGUID(), capsOf(board), request, status);
+  nHost::tAcquisition& task = either.task;
+  task.reserve(status);
+  task.commit(status);
+  task.start(status);
+  ASSERT_TRUE(isClean(status));
+  ASSERT_TRUE(board.isAcquiring());
+
+  // The update refuses the timer, but keeps it for the start.
+  task.controller.waitTimer = tTimerIdentifier();
+  task.update(task.controller, status);
+  EXPECT_TRUE(takeCode(status, -223010));
+  task.control(task.controller, nKTWUL100::kControlStart, status);
+  EXPECT_TRUE(takeCode(status, -223010));
+  EXPECT_TRUE(board.isAcquiring());
+
+  // A read that did not hear the run's end waits out the stream's timeout, and ends with -88810.
+  EXPECT_EQ(task.read(status).size(), kScans);
+  EXPECT_TRUE(takeCode(status, 0));
+  EXPECT_FALSE(board.isAcquiring());
+  EXPECT_EQ(board.getAcquisitionProgress(), kScans);
+  task.stop(status);
+  task.uncommit(status);
+  EXPECT_TRUE(isClean(status));
 }
 
 }  // namespace

@@ -98,7 +98,6 @@ void tAOController::program(tStatus2& status) {
 
 void tAOController::start(tStatus2& status) {
   if (status.isFatal()) return;
-  beginStart();
   _timing.programAOTimingLocked(_segments, status);
   waitForSamples(status);
   {

@@ -87,10 +87,10 @@ class tController : public iErrorObserver, public iTransferCompleteObserver {
   }
 
   // A run's events are those that the interrupt check sees from its arm, which also clears what an earlier run left in
-  // the status word, to its stop. So a start calls beginStart first, and hands markArmed to the locked step that arms
-  // the board; a halt calls endRun. Outside a run no event is heard: one that an earlier run left behind may come
-  // while the caller starts the next, and would end that.
-  void beginStart() { endRun(); }
+  // the status word, to its stop. So a start hands markArmed to the locked step that arms the board, and a halt calls
+  // endRun. Outside a run no event is heard: one that an earlier run left behind may come while the caller starts the
+  // next, and would end that. A run still under way when a start comes is heard until that step, which alone ends it,
+  // so that a start that gives up before it arms the board leaves the run and its end to its reader as they were.
   void markArmed() { _runBegan = tEventClock::tick(); }
   void endRun() { _runBegan = kNever; }
 
