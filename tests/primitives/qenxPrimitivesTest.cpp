@@ -27,6 +27,12 @@ class QenxPrimitives : public tQenxTest {
     return registerWrites(board.takeTraffic());
   }
 
+  tInterruptEventGenerator& eventGeneratorOf(const nHost::tQenxAcquisition& acquisition) {
+    auto* supervisor = acquisition.getRuntime()->getPrimitive(acquisition.events.getRuntimePrimitiveID(status), status);
+    return *static_cast<tInterruptEventGenerator*>(
+        objectCast<tAIEventGeneratorPrimitiveSupervisor>(supervisor)->getEventGenerator());
+  }
+
   nHost::tQenxAcquisition task = makeTask();
 };
 
@@ -306,8 +312,7 @@ class AIEvents : public QenxPrimitives, public iErrorObserver, public iTransferC
   void arm() {
     task.reserve(status);
     task.control(task.events, kControlCommit, status);
-    auto* supervisor = task.getRuntime()->getPrimitive(task.events.getRuntimePrimitiveID(status), status);
-    generator = objectCast<tAIEventGeneratorPrimitiveSupervisor>(supervisor)->getEventGenerator();
+    generator = &eventGeneratorOf(task);
     errors.setObserver(this, status);
     completions.setObserver(this, status);
     for (tObject* each : std::initializer_list<tObject*>{&nobodys, &errors, &completions}) {
@@ -742,12 +747,16 @@ TEST_F(SupervisorFrame, EveryReleaseStopsAndDisarmsWhatItHolds) {
 }
 
 // A controller whose supervisor is destroyed while it holds it no longer listens to the task's event generator, nor
-// reports to its coordinator: an overrun that comes afterwards is acknowledged as if it had been given back in order.
+// reports to its coordinator: it leaves the generator's list, and an overrun that comes afterwards is acknowledged as
+// if it had been given back in order. Its release closes its run too, so only the list shows that it forgot a generator
+// and a coordinator that may be gone before it.
 TEST_F(SupervisorFrame, AControllerDestroyedWhileHeldHearsNoLaterEvent) {
   const auto writesOfALaterOverrun = [&](bool isGivenBackFirst) {
     auto running = makeTask();
     running.reserve(status);
     auto controller = startWithOwnController(running);
+    tInterruptEventGenerator& generator = eventGeneratorOf(running);
+    EXPECT_TRUE(generator.hasObservers());
     if (isGivenBackFirst) {
       controller->cleanup(status);
       controller->unbind(status);
@@ -755,6 +764,7 @@ TEST_F(SupervisorFrame, AControllerDestroyedWhileHeldHearsNoLaterEvent) {
     }
     controller.reset();
     EXPECT_TRUE(isClean(status));
+    EXPECT_FALSE(generator.hasObservers());
     board.recordTraffic();
     board.raiseAIStatus(0x0400);
     tClock::sleep(10'000'000);

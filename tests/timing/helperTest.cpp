@@ -1,6 +1,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/os/tClock.h"
 #include "tests/timing/tChipTest.h"
 
 namespace nKTVIBR100 {
@@ -180,6 +181,52 @@ TEST_F(TimingHelper, EachOperationMakesItsWritesAndAfterAnErrorOnlyTheTakeDownsD
     EXPECT_EQ(takeSequence(), step.sequence);
     EXPECT_TRUE(isClean(status));
     ASSERT_TRUE(areGroupsFree(chip)) << step.sequence;
+  }
+}
+
+// A controller marks the beginning of its run in the arm's step. Outside the bus lock an interrupt check could come
+// between the arm and the mark, and an event of the new run would be taken for one of the last; before the writes, or
+// after an error, the mark would stand for a run that the board never began.
+TEST_F(TimingHelper, AnArmTakesTheCallersStepAfterItsWritesUnderTheSameLockAndNotAfterAnError) {
+  using tArm = std::function<void(tTKRHelper&, tStatus2&, const std::function<void()>&)>;
+  const struct {
+    const char* name;
+    tArm arm;
+    std::string writes;
+  } kArms[] = {
+      {"acquisition",
+       [](tTKRHelper& chipHelper, tStatus2& own, const std::function<void()>& withArm) {
+         chipHelper.writeAIRegister8BitsLocked({.arm = true, .bit8 = true}, own, withArm);
+       },
+       "AI( )AI 8=40 8=100"},
+      {"generation",
+       [](tTKRHelper& chipHelper, tStatus2& own, const std::function<void()>& withArm) {
+         chipHelper.setAORegister9Bits6And8Locked(own, withArm);
+       },
+       "9=140"},
+  };
+  initializeQuietly();
+  for (const auto& [name, arm, writes] : kArms) {
+    SCOPED_TRACE(name);
+    std::vector<std::pair<bool, std::string>> steps;  // whether the bus lock was held, and the traffic by then
+    const auto step = [&] {
+      steps.emplace_back(tExecutionContext::isIn(tExecutionContext::kBusLocked), takeSequence());
+    };
+    arm(helper, status, step);
+    EXPECT_TRUE(isClean(status));
+    EXPECT_EQ(steps, (std::vector<std::pair<bool, std::string>>{{true, writes}}));
+    EXPECT_EQ(takeSequence(), "");
+
+    tStatus2 failed(kErrorUnexpected);
+    arm(helper, failed, step);
+    // The bus fails from the arm's first access on.
+    board.watchBus([&](const nSim::tAccess& /*access*/) { status.setCode(kErrorUnexpected); });
+    arm(helper, status, step);
+    board.watchBus(nullptr);
+    takeSequence();
+    EXPECT_EQ(status.getCode(), kErrorUnexpected);
+    status.clear();
+    EXPECT_EQ(steps.size(), 1U);
   }
 }
 
