@@ -205,6 +205,7 @@ TEST_F(TimingHelper, AnArmTakesTheCallersStepAfterItsWritesUnderTheSameLockAndNo
        },
        "9=140"},
   };
+  constexpr i32 kFailure = -223000;
   initializeQuietly();
   for (const auto& [name, arm, writes] : kArms) {
     SCOPED_TRACE(name);
@@ -217,14 +218,14 @@ TEST_F(TimingHelper, AnArmTakesTheCallersStepAfterItsWritesUnderTheSameLockAndNo
     EXPECT_EQ(steps, (std::vector<std::pair<bool, std::string>>{{true, writes}}));
     EXPECT_EQ(takeSequence(), "");
 
-    tStatus2 failed(kErrorUnexpected);
+    tStatus2 failed(kFailure);
     arm(helper, failed, step);
     // The bus fails from the arm's first access on.
-    board.watchBus([&](const nSim::tAccess& /*access*/) { status.setCode(kErrorUnexpected); });
+    board.watchBus([&](const nSim::tAccess& /*access*/) { status.setCode(kFailure); });
     arm(helper, status, step);
     board.watchBus(nullptr);
     takeSequence();
-    EXPECT_EQ(status.getCode(), kErrorUnexpected);
+    EXPECT_EQ(status.getCode(), kFailure);
     status.clear();
     EXPECT_EQ(steps.size(), 1U);
   }
