@@ -38,7 +38,7 @@ void tAIController::program(tStatus2& status) {
 void tAIController::start(tStatus2& status) {
   if (status.isFatal()) return;
   // A run that is still under way is heard until the arm below: a start that gives up before it, on a timer not found
-  // or a sleep cut short, leaves that run's end to reach its reader.
+  // or a sleep that fails, leaves that run's end to reach its reader.
   iCompositeTimerTimeout* timer = tShareableCompositeTimerRegistrar::findTimer(settings().waitTimer.get(), status);
   if (timer == nullptr) return;
   timer->sleepUntilExpired(status);
