@@ -16,7 +16,8 @@
 // On a host the deferred service runs on a thread of its own, so an event of one run may reach the controller after the
 // caller has stopped that run and started the next. Here the restart comes from an observer that the event generator
 // calls ahead of the controller, in the service of the first run's event, which makes that moment exact: the
-// controller then hears an event that the interrupt check saw before the run under way began.
+// controller then hears an event that the interrupt check saw before the run under way began. And the other way round:
+// a start that gives up before it arms the board must not cost the run under way its end.
 
 namespace nKTVIBR100 {
 namespace {

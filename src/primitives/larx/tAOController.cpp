@@ -98,6 +98,8 @@ void tAOController::program(tStatus2& status) {
 
 void tAOController::start(tStatus2& status) {
   if (status.isFatal()) return;
+  // A generation still under way is heard until the arm. If the start fails before it, the halt below ends that
+  // generation and tells its writer at once.
   _timing.programAOTimingLocked(_segments, status);
   waitForSamples(status);
   {

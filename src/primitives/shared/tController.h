@@ -89,8 +89,9 @@ class tController : public iErrorObserver, public iTransferCompleteObserver {
   // A run's events are those that the interrupt check sees from its arm, which also clears what an earlier run left in
   // the status word, to its stop. So a start hands markArmed to the locked step that arms the board, and a halt calls
   // endRun. Outside a run no event is heard: one that an earlier run left behind may come while the caller starts the
-  // next, and would end that. A run still under way when a start comes is heard until that step, which alone ends it,
-  // so that a start that gives up before it arms the board leaves the run and its end to its reader as they were.
+  // next, and would end that. A run still under way when a start comes is heard until that step, and a start ends it
+  // nowhere earlier, so that one that gives up before it arms the board leaves the run and its end to its reader as
+  // they were (unless it halts the board on its way out, as the AO start does).
   void markArmed() { _runBegan = tEventClock::tick(); }
   void endRun() { _runBegan = kNever; }
 
