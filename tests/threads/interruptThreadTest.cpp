@@ -100,6 +100,35 @@ class SecondThread : public tDeviceTest, public testing::WithParamInterface<nSim
     task.uncommit(status);
   }
 
+  // Reads a generation's position until the board has stopped, and a few times more: the other thread hears the end
+  // meanwhile, so the reads meet its handling of it. Answers the last position read.
+  u64 readThePositionUntilTheEnd(nHost::tLarxGeneration& task) {
+    u64 position = 0;
+    bool hasEnded = false;
+    int readsAfterTheEnd = 0;
+    EXPECT_TRUE(waitElsewhere([&] {
+      position = task.readPosition(status);
+      if (hasEnded) ++readsAfterTheEnd;
+      hasEnded = hasEnded || !board.isGenerating();
+      return readsAfterTheEnd == kReadsAfterTheEnd;
+    }));
+    return position;
+  }
+
+  // A committed generation that underruns at its first update while this thread reads the position, and is stopped.
+  // Whether the stop or the underrun was heard first decides the code; either way nothing is left running.
+  void underrunWhileReadingThePosition(nHost::tLarxGeneration& task) {
+    board.setFault(tFault::kOutputUnderrun);
+    task.start(status);
+    readThePositionUntilTheEnd(task);
+    task.stop(status);
+    task.waitUntilDone(status);
+    EXPECT_THAT(std::exchange(status, {}).getCode(), testing::AnyOf(0, -200621));
+    EXPECT_FALSE(board.isGenerating());
+    board.repair();
+  }
+
+  static constexpr int kReadsAfterTheEnd = 5;
   static inline const std::vector<u32> kChannels{0, 1};
   static constexpr f64 kVolts[] = {5, -2};
 
@@ -155,9 +184,16 @@ TEST_P(SecondThreadOnOutputs, AGenerationEndsOrIsStoppedWhileTheOtherThreadServe
       task.commit(status);
       task.write(status);
       task.start(status);
+      if (run % 2 == 1) {
+        EXPECT_EQ(readThePositionUntilTheEnd(task), 64U * passCount);
+      }
       stopOnRun(task, run, &nSim::tBoard::isGenerating);
       ASSERT_TRUE(isClean(status)) << passCount << " passes, run " << run;
     }
+    task.commit(status);
+    task.write(status);
+    underrunWhileReadingThePosition(task);
+    task.uncommit(status);
     task.generate(status);
     EXPECT_TRUE(isClean(status));
     EXPECT_EQ(task.readPosition(status), 64U * passCount);
@@ -239,12 +275,14 @@ TEST_P(RestartsOfOutputs, AGenerationStartedAgainAfterAStopIsEndedOnlyByItsOwnEn
   constexpr u32 kPasses = 3;
   nHost::tLarxGeneration task(device.getGUID(), capsOf(board), {0, 25600, std::vector(kLength, 2.5), kPasses}, status);
   task.reserve(status);
-  // The buffer regenerates: what the first run of a commit was given serves them all.
+  // The buffer regenerates: what the first run of a commit was given serves them all. Now and then a run that underruns
+  // comes between two others; its error must not end the next.
   restartOverAndOver<tAOEventGeneratorPrimitiveSupervisor>(
       task, task.controller, task.events, kLength * kPasses, &nSim::tBoard::getGenerationProgress,
       &nSim::tBoard::isGenerating,
       [&](int run) {
         if (run == 0 || run == kRuns) task.write(status);
+        if (run % 20 == 3) underrunWhileReadingThePosition(task);
         task.start(status);
       },
       [&] {
