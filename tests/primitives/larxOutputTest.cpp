@@ -161,6 +161,18 @@ TEST_F(LarxOutput, AnUnderrunLeavesThePositionWhereItWasLastRead) {
   task.stop(status);
   EXPECT_EQ(task.readPosition(status), lastRead);
   EXPECT_TRUE(isClean(status));
+
+  // A run started again from the same commit has read nothing yet: an underrun leaves it at 0, not where the last run
+  // was.
+  task.start(status);
+  tClock::sleep(100 * kUpdatePeriod);
+  board.raiseAOStatus(tGeneration::kStatusUnderrun);
+  task.waitUntilDone(status);
+  EXPECT_TRUE(takeCode(status, -200621));
+  EXPECT_EQ(task.readPosition(status), 0U);
+  task.stop(status);
+  EXPECT_EQ(task.readPosition(status), 0U);
+  EXPECT_TRUE(isClean(status));
 }
 
 TEST_F(LarxOutput, AnUnderrunReachesTheWriterUnlessItComesWithTheEnd) {

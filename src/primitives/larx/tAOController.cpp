@@ -105,10 +105,12 @@ void tAOController::start(tStatus2& status) {
   {
     const std::lock_guard lock(_mutex);
     _timing.setAORegister9Bits6And8Locked(status, [this] { markArmed(); });
-    // Before the start: a short generation may be over by the time that it returns.
+    // Before the start: a short generation may be over by the time that it returns. An underrun before the position
+    // is first read leaves it at this run's beginning, not where the last run from this commit was.
     if (status.isNotFatal()) {
       _state = tState::kRunning;
       _isArmed = true;
+      _position = 0;
     }
   }
   // Unlike the input, the output gets its software start whatever trigger is routed.
