@@ -120,7 +120,8 @@ class SecondThread : public tDeviceTest, public testing::WithParamInterface<nSim
   void underrunWhileReadingThePosition(nHost::tLarxGeneration& task) {
     board.setFault(tFault::kOutputUnderrun);
     task.start(status);
-    readThePositionUntilTheEnd(task);
+    // Nothing was generated, whatever an earlier run from the same commit came to.
+    EXPECT_EQ(readThePositionUntilTheEnd(task), 0U);
     task.stop(status);
     task.waitUntilDone(status);
     EXPECT_THAT(std::exchange(status, {}).getCode(), testing::AnyOf(0, -200621));
