@@ -115,16 +115,25 @@ class SecondThread : public tDeviceTest, public testing::WithParamInterface<nSim
     return position;
   }
 
-  // A committed generation that underruns at its first update while this thread reads the position, and is stopped.
-  // Whether the stop or the underrun was heard first decides the code; either way nothing is left running.
-  void underrunWhileReadingThePosition(nHost::tLarxGeneration& task) {
+  // A committed generation that underruns at its first update, and is stopped. Either this thread reads the position
+  // while the other serves the underrun, and then whether the stop or the underrun was heard first decides the code,
+  // or it reads only once the writer has heard the underrun. Either way nothing was generated, whatever an earlier run
+  // came to, and nothing is left running.
+  void underrun(nHost::tLarxGeneration& task, bool readsMeanwhile) {
     board.setFault(tFault::kOutputUnderrun);
     task.start(status);
-    // Nothing was generated, whatever an earlier run from the same commit came to.
-    EXPECT_EQ(readThePositionUntilTheEnd(task), 0U);
-    task.stop(status);
-    task.waitUntilDone(status);
-    EXPECT_THAT(std::exchange(status, {}).getCode(), testing::AnyOf(0, -200621));
+    if (readsMeanwhile) {
+      EXPECT_EQ(readThePositionUntilTheEnd(task), 0U);
+      task.stop(status);
+      task.waitUntilDone(status);
+      EXPECT_THAT(std::exchange(status, {}).getCode(), testing::AnyOf(0, -200621));
+    } else {
+      task.waitUntilDone(status);
+      EXPECT_TRUE(takeCode(status, -200621));
+      EXPECT_EQ(task.readPosition(status), 0U);
+      task.stop(status);
+      EXPECT_TRUE(isClean(status));
+    }
     EXPECT_FALSE(board.isGenerating());
     board.repair();
   }
@@ -193,7 +202,7 @@ TEST_P(SecondThreadOnOutputs, AGenerationEndsOrIsStoppedWhileTheOtherThreadServe
     }
     task.commit(status);
     task.write(status);
-    underrunWhileReadingThePosition(task);
+    underrun(task, /*readsMeanwhile=*/true);
     task.uncommit(status);
     task.generate(status);
     EXPECT_TRUE(isClean(status));
@@ -283,7 +292,7 @@ TEST_P(RestartsOfOutputs, AGenerationStartedAgainAfterAStopIsEndedOnlyByItsOwnEn
       &nSim::tBoard::isGenerating,
       [&](int run) {
         if (run == 0 || run == kRuns) task.write(status);
-        if (run % 20 == 3) underrunWhileReadingThePosition(task);
+        if (run % 20 == 3) underrun(task, /*readsMeanwhile=*/run % 40 == 3);
         task.start(status);
       },
       [&] {

@@ -218,9 +218,11 @@ TEST_F(TimingHelper, AnArmTakesTheCallersStepAfterItsWritesUnderTheSameLockAndNo
     EXPECT_EQ(steps, (std::vector<std::pair<bool, std::string>>{{true, writes}}));
     EXPECT_EQ(takeSequence(), "");
 
-    // Handed an error, the arm does nothing at all; and an error on the bus from its first access on keeps the step.
+    // Handed an error, the arm does nothing at all; and an error on the bus from its first access on withholds the
+    // step.
     tStatus2 failed(kFailure);
     arm(helper, failed, step);
+    EXPECT_EQ(takeSequence(), "");
     // The bus fails from the arm's first access on.
     board.watchBus([&](const nSim::tAccess& /*access*/) { status.setCode(kFailure); });
     arm(helper, status, step);

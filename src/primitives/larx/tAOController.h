@@ -25,8 +25,8 @@ class tAOController final : public tController<tAOGenerationCompleteObserverSpec
   // Stops the board if it was started and not stopped since, whatever a later commit or an error event has made of
   // the position's state.
   void bringToRest(tStatus2& status);
-  // In updates since the start. It is kept after a stop, until the next commit or start; after an underrun it is where
-  // it was last read in that run.
+  // In updates since the start. It is kept after a stop, until the next commit or a start that arms the board; after
+  // an underrun it is where it was last read in that run, or 0 if it was not read.
   u64 getPosition(tStatus2& status);
 
   tRouting routing;

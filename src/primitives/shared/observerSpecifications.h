@@ -10,8 +10,8 @@ namespace nKTVIBR100 {
 // sleep. Nor do they uncommit, release or restart a task, or call anything that takes the device's lock. The disconnect
 // of an uncommit or a release waits for the observer list; and a service on the host's serving thread whose observer
 // restarted a task would hold the clock's client lock and ask for the device's lock, which a caller on another thread
-// holds while it waits on the clock inside a framework call. The late-event tests restart from inside the service only
-// because there it runs on the caller's own thread.
+// holds while it waits on the clock inside a framework call, and so waits for the client lock: neither would go on. The
+// late-event tests restart from inside the service only because there it runs on the caller's own thread.
 
 // Puts the events that interrupt checks see and the runs that controllers begin in one order, so that a controller can
 // tell an event of its run from one that an earlier run left behind. Only the order matters, so the whole module
