@@ -236,7 +236,7 @@ TEST_P(LateOutputEvents, AnEventOfTheLastRunEndsNothingOfTheNext) {
 }
 
 // A start that gives up before it arms the board, here because its wait timer is not found, changes nothing of the
-// run under way: that run's end still reaches its reader, at once and clean, and the board comes to rest.
+// run under way: that run's end still reaches its reader with a clean status, and the board comes to rest.
 class AStartThatGivesUp : public tDeviceTest, public testing::WithParamInterface<nSim::tModel> {
  protected:
   AStartThatGivesUp() : board(plugIn(GetParam())), device(install(board)) { board.removeImperfections(); }
